@@ -1,0 +1,45 @@
+// Time as the system sees it: millisecond waits, "input or time out" waits and the
+// time of day, all from one installed clock. The real clock runs on the monotonic
+// system clock; the virtual clock of the tests advances only when the program waits.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace vostrika::platform {
+
+// A point on the installed clock's monotonic time line.
+using Instant = std::chrono::nanoseconds;
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual Instant Now() = 0;
+  // Returns at the deadline (at once when it has passed).
+  virtual void SleepUntil(Instant deadline) = 0;
+  // Returns at the deadline or earlier, as soon as MIDI input has been delivered
+  // to the interface after the call began (see NotifyInput).
+  virtual void WaitForInputUntil(Instant deadline) = 0;
+  // The interrupt side calls this after it has delivered input.
+  virtual void NotifyInput() = 0;
+  // Milliseconds since midnight, local time: the DOS time of day.
+  virtual std::int64_t TimeOfDayMs() = 0;
+};
+
+// The clock every wait of the system goes through. The program installs the
+// real clock at start, a test installs a virtual one.
+void InstallClock(Clock& clock);
+Clock& CurrentClock();
+
+Instant Now();
+// Waits `milliseconds` (nothing for 0 or less). Shows the screen first when the
+// wait is long enough to be seen.
+void Delay(int milliseconds);
+// Waits until `deadline`, as Delay.
+void DelayUntil(Instant deadline);
+// Waits up to `milliseconds` for MIDI input; returns early when input arrives.
+void WaitForInput(int milliseconds);
+
+constexpr Instant Milliseconds(std::int64_t ms) { return std::chrono::milliseconds(ms); }
+
+}  // namespace vostrika::platform

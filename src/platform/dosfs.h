@@ -1,0 +1,80 @@
+// The DOS file services on Linux. The system's names are case-insensitive and
+// upper-cased; here every path is resolved one component at a time (an exact match
+// first, else the first case-insensitive match in byte order), masks follow DOS rules
+// case-insensitively, and a write that replaces a file never leaves half a file.
+// The separator is '/'; the current directory is the absolute working directory
+// with a trailing '/'.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vostrika::platform::dosfs {
+
+// The current directory, absolute, with a trailing '/'.
+std::string CurrentDirectory();
+
+// The path as it exists on disk (every component resolved), or none when some
+// component does not exist. A trailing '/' is kept.
+std::optional<std::string> Resolve(std::string_view path);
+// The directory part resolved and the last component as it exists, or as given when
+// no such entry exists: where a new file of that name is created.
+std::optional<std::string> ResolveForCreate(std::string_view path);
+
+// DOS mask rules, case-insensitive: "*.MEX" matches dump.mex, "*.*" every name
+// (also one without a dot), '?' one character or none at the end of a part.
+bool MatchesMask(std::string_view name, std::string_view mask);
+
+struct Entry {
+  std::string name;
+  bool directory = false;
+  bool hidden = false;  // the name begins with '.'
+  bool system = false;  // neither a regular file nor a directory
+  std::uint64_t size = 0;
+};
+
+enum class SearchOutcome { Found, NoneFound, PathNotFound };
+
+// A directory search for a path whose last component is a mask ("DIR/*.MEX"), with
+// every attribute: hidden, system and directory entries count ("." and ".." do not).
+SearchOutcome Search(std::string_view pathWithMask);
+
+// The entries of a directory ("." and ".." left out), or none when it cannot be read.
+std::optional<std::vector<Entry>> ListDirectory(std::string_view directory);
+
+// Whole-file helpers.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path);
+
+// Writes the pieces, in order, to a temporary file in the target's directory, flushes
+// it to the disk and renames it over the target. On failure nothing is left behind and
+// the target is as it was; the reason is in `error` (the system's words).
+bool ReplaceFile(std::string_view path, std::span<const std::span<const std::uint8_t>> pieces,
+                 std::string* error = nullptr);
+
+bool Erase(std::string_view path, std::string* error = nullptr);
+
+// A file opened for reading, as the DOS block-read services use it.
+class ReadFile {
+ public:
+  ReadFile() = default;
+  ~ReadFile();
+  ReadFile(const ReadFile&) = delete;
+  ReadFile& operator=(const ReadFile&) = delete;
+
+  bool Open(std::string_view path);
+  bool IsOpen() const { return descriptor_ >= 0; }
+  // Reads up to buffer.size() bytes; the count read, or none on a read error.
+  std::optional<std::size_t> BlockRead(std::span<std::uint8_t> buffer);
+  bool Seek(std::uint64_t position);
+  void Close();
+
+ private:
+  int descriptor_ = -1;
+};
+
+}  // namespace vostrika::platform::dosfs

@@ -1,0 +1,38 @@
+// How the program ends: Halt(code) unwinds to the main procedure from anywhere,
+// which then runs the registered end-of-program action (the DOS exit procedure)
+// once and returns the code. Termination signals end the program the same way.
+#pragma once
+
+namespace vostrika::platform {
+
+// Thrown by Halt; caught only by the main procedure.
+struct HaltRequest {
+  int exitCode;
+};
+
+[[noreturn]] void Halt(int exitCode);
+
+// The end-of-program action. A part that registers its own remembers the one
+// before and registers it again when it runs, so the actions form a chain.
+using EndAction = void (*)();
+extern EndAction ExitProcedure;
+
+// Runs the chain of end-of-program actions, each once. Called by the main procedure.
+void RunEndActions();
+
+// The exit code the program is ending with (valid while the end actions run).
+int EndingExitCode();
+void SetEndingExitCode(int exitCode);
+
+// SIGTERM, SIGHUP and SIGINT only set a flag; the program halts with 128 + the
+// signal at its next wait or key poll (CheckForSignal), so the end action runs on
+// the main thread and no file write is cut in half.
+void InstallTerminationSignals();
+void CheckForSignal();
+// True when the program is ending because of such a signal: nobody waits for Enter.
+bool EndingBySignal();
+// For tests: as if the signal had arrived.
+void RaiseTerminationForTesting(int signalNumber);
+void ResetProgramEndForTesting();
+
+}  // namespace vostrika::platform

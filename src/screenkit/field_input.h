@@ -1,0 +1,40 @@
+// Field input: a prompt and an edited field, optionally in a framed box.
+// With a frame style other than 0 the box spans (column, row - 1) to
+// (column + width, row + 1), width = prompt length + field length + 1, moved left
+// when it would pass column 80; the prompt stands one column inside, the field after it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vostrika::screenkit {
+
+struct FieldInputSettingsRecord {
+  int BoxFrameColour = 15;
+  int BoxBackColour = 0;
+  int PromptTextColour = 15;
+  int PromptBackColour = 0;
+  int FieldTextColour = 0;
+  int FieldBackColour = 7;
+  bool ClearOnFirstChar = false;
+  int ErrorTextColour = 12;
+  int ErrorBackColour = 0;
+  int ErrorRow = 0;  // 0: the row below the field (above it on the last row)
+};
+extern FieldInputSettingsRecord FieldInputSettings;
+
+// The key that ended the last field: 13 or 133 accept, 27 Esc, 132 right button.
+extern int LastKey;
+
+void ReadText(int column, int row, int fieldLength, std::string_view prompt, int frameStyle,
+              std::string& text);
+void ReadUpperText(int column, int row, int fieldLength, std::string_view prompt,
+                   int frameStyle, std::string& text);
+void ReadYesNo(int column, int row, std::string_view prompt, int frameStyle, bool& flag);
+void ReadByteValue(int column, int row, int fieldLength, std::string_view prompt, int frameStyle,
+                   std::uint8_t& value, std::uint8_t minimum, std::uint8_t maximum);
+void ReadIntValue(int column, int row, int fieldLength, std::string_view prompt, int frameStyle,
+                  std::int16_t& value, std::int16_t minimum, std::int16_t maximum);
+
+}  // namespace vostrika::screenkit

@@ -1,0 +1,24 @@
+// The toolkit's string unit. Texts are code page 437 bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vostrika::screenkit {
+
+// a..z turned into A..Z; nothing else changes.
+std::string UpperCase(std::string_view text);
+// Runs of characters other than the blank (at most 255).
+int WordCount(std::string_view text);
+// From the start of word `first` to the end of word first + count - 1, inner blanks
+// kept; to the end of the text when fewer words follow; empty when `first` is missing.
+std::string ExtractWords(std::string_view text, int first, int count);
+std::string IntToText(std::int32_t number);
+// Leading blanks skipped, optional sign, decimal digits or $ and hex digits;
+// 0 when empty or not a number. Signed 16-bit.
+std::int16_t TextToInt(std::string_view text);
+// The character repeated `count` times; above 80 gives one character, 0 the empty text.
+std::string PadWith(int count, char character);
+
+}  // namespace vostrika::screenkit

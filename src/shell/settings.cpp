@@ -1,0 +1,7 @@
+#include "shell/settings.h"
+
+namespace vostrika::shell {
+
+SettingsRecord Settings;
+
+}  // namespace vostrika::shell
