@@ -1,0 +1,48 @@
+#include "shell/command_line.h"
+
+#include <string_view>
+
+namespace vostrika::shell {
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  constexpr std::string_view PortOption = "--port=";
+  CommandLine line;
+  for (const std::string& argument : arguments) {
+    const std::string_view word = argument;
+    if (!word.starts_with("--")) {
+      line.words.push_back(argument);
+    } else if (word == "--help") {
+      line.help = true;
+    } else if (word == "--version") {
+      line.version = true;
+    } else if (word == "--list-ports") {
+      line.listPorts = true;
+    } else if (word.starts_with(PortOption) && word.size() > PortOption.size()) {
+      line.portSpec = std::string(word.substr(PortOption.size()));
+    } else if (line.error.empty()) {
+      line.error = "unknown option: " + argument;
+    }
+  }
+  return line;
+}
+
+std::string UsageText() {
+  return "Usage: vostrika [--port=SPEC] [--list-ports] [--help] [--version] [TEST] [/NM]\n"
+         "\n"
+         "A librarian for MIDI system-exclusive dumps, driving an MPU-401 style interface.\n"
+         "\n"
+         "  --port=SPEC    what the interface's MIDI side is wired to:\n"
+         "                   demo         the built-in demo instrument\n"
+         "                   none         nothing (the first byte sent fails)\n"
+         "                   PATH         a raw MIDI device, FIFO or pseudo-terminal\n"
+         "  --list-ports   list the ports that can be reached, then end\n"
+         "  --help         show this text, then end\n"
+         "  --version      show the version, then end\n"
+         "  TEST           show every outgoing MIDI byte as hex text instead of sending it\n"
+         "  /NM            no closing notice (any word containing NM)\n"
+         "\n"
+         "Files: vostrika.prm (settings) and vostrika.drq (requests) in the current directory;\n"
+         "dump files in the dump directory chosen in Setup.\n";
+}
+
+}  // namespace vostrika::shell

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The program starts in a real terminal, shows its title bar and status line, and Esc then
+# Enter (File dropped, Quit highlighted) ends it with exit code 0 and the terminal restored.
+source "$(dirname "$0")/tmux_session.sh"
+program=$1
+directory=$(mktemp -d)
+trap 'cleanup; rm -rf "$directory"' EXIT
+
+start_program "$directory" "$program" --port=none /NM
+wait_for "VOSTRIKA VERSION Beta 18-04-91"
+send_keys Escape          # the about box goes at the first key
+wait_for "Bufferstatus: <EMPTY>"
+screen_row 2 | grep -qF "MIDI <------ VOSTRIKA VERSION Beta 18-04-91" || fail "no title on row 2"
+screen_row 25 | grep -qE "^Bufferstatus: <EMPTY>" || fail "no status line on row 25"
+send_keys Escape
+wait_for "Quit"
+send_keys Enter
+status=$(wait_for_exit)
+[[ "$status" == 0 ]] || fail "exit status $status"
+alternate_screen_on && fail "the terminal was left in full-screen mode"
+echo "PASS"

@@ -1,0 +1,61 @@
+# Drives the built program in a real terminal: a private tmux server with an 80x25 window.
+# Sourced by the end-to-end tests; each test calls start_program first.
+set -euo pipefail
+
+E2E_SOCKET="vostrika-e2e-$$"
+E2E_SESSION=e2e
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen ---" >&2
+  screen_text >&2 || true
+  exit 1
+}
+
+cleanup() { tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true; }
+trap cleanup EXIT
+
+# start_program DIRECTORY COMMAND...: runs the command in DIRECTORY inside the terminal.
+start_program() {
+  local directory=$1
+  shift
+  local command
+  printf -v command '%q ' "$@"
+  tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -x 80 -y 25 -s "$E2E_SESSION" \
+    "cd $(printf '%q' "$directory") && exec $command"
+  tmux -L "$E2E_SOCKET" set-option -t "$E2E_SESSION" remain-on-exit on >/dev/null
+}
+
+screen_text() { tmux -L "$E2E_SOCKET" capture-pane -p -t "$E2E_SESSION"; }
+screen_row() { screen_text | sed -n "${1}p"; }
+send_keys() { tmux -L "$E2E_SOCKET" send-keys -t "$E2E_SESSION" "$@"; }
+send_text() { tmux -L "$E2E_SOCKET" send-keys -t "$E2E_SESSION" -l "$1"; }
+
+# wait_for TEXT [SECONDS]: until the screen shows TEXT.
+wait_for() {
+  local text=$1 seconds=${2:-15}
+  local deadline=$((SECONDS + seconds))
+  while ((SECONDS < deadline)); do
+    screen_text | grep -qF -- "$text" && return 0
+    sleep 0.1
+  done
+  fail "the screen never showed: $text"
+}
+
+program_ended() { [[ $(tmux -L "$E2E_SOCKET" display -p -t "$E2E_SESSION" '#{pane_dead}') == 1 ]]; }
+
+# wait_for_exit [SECONDS]: until the program has ended; prints its exit status.
+wait_for_exit() {
+  local seconds=${1:-15}
+  local deadline=$((SECONDS + seconds))
+  while ((SECONDS < deadline)); do
+    if program_ended; then
+      tmux -L "$E2E_SOCKET" display -p -t "$E2E_SESSION" '#{pane_dead_status}'
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the program did not end"
+}
+
+alternate_screen_on() { [[ $(tmux -L "$E2E_SOCKET" display -p -t "$E2E_SESSION" '#{alternate_on}') == 1 ]]; }
