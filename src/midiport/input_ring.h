@@ -12,23 +12,45 @@ namespace vostrika::midiport {
 
 inline constexpr std::uint16_t InputRingSize = 65000;
 
+// The interrupt side may overwrite a byte the reader is about to take when the reader
+// has fallen a whole ring behind; relaxed atomic bytes keep that overrun well defined.
+using InputRingData = std::array<std::atomic<std::uint8_t>, InputRingSize>;
+
 struct InputRingRecord {
   // Taken by StartMidiPort, given back by StopMidiPort.
-  std::unique_ptr<std::array<std::uint8_t, InputRingSize>> data;
+  std::unique_ptr<InputRingData> data;
   // 0 after a reset, else the position of the byte stored last. The interrupt side
   // stores the byte first and then publishes the position (release); the reader
   // loads it with acquire before it reads the byte.
   std::atomic<std::uint16_t> writeIndex{0};
   // Bytes stored since the last reset (not wrapped): lets the reader see an overrun.
+  // Counted before writeIndex is published, so it is never behind the index read.
   std::atomic<std::uint32_t> storedSinceReset{0};
 
   // The byte at a position 1..65000.
-  std::uint8_t At(std::uint16_t position) const { return (*data)[position - 1u]; }
+  std::uint8_t At(std::uint16_t position) const {
+    return (*data)[position - 1u].load(std::memory_order_relaxed);
+  }
 };
 
 extern InputRingRecord InputRing;
 
-// Sets writeIndex to 0: input received until now is dropped.
+// The handler's store of one byte: FEh (acknowledge, active sensing) is never stored;
+// position 65000 is followed by 1.
+void StoreInputByte(std::uint8_t byte);
+
+// Sets writeIndex to 0: input received until now is dropped and the next byte stored
+// lands at position 1. Taken with interrupts off, so a byte the handler is storing
+// at that moment cannot carry on from the old position.
 void ResetInputRing();
+
+// Start-up: the ring's bytes from the heap; false when the heap cannot give them.
+bool TakeInputRing();
+// Shutdown, once the line is masked: the bytes back to the heap, when they were taken.
+// With interrupts off, so that a handler still running on the interrupt thread has
+// finished with them.
+void GiveBackInputRing();
+
+void ResetInputRingForTesting();
 
 }  // namespace vostrika::midiport

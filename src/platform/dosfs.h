@@ -30,6 +30,14 @@ std::optional<std::string> ResolveForCreate(std::string_view path);
 // (also one without a dot), '?' one character or none at the end of a part.
 bool MatchesMask(std::string_view name, std::string_view mask);
 
+// A file name split at its last dot into name and extension (the dot in neither);
+// a dot that begins the name starts no extension (".profile" has none).
+struct NameParts {
+  std::string_view name;
+  std::string_view extension;
+};
+NameParts SplitName(std::string_view fileName);
+
 struct Entry {
   std::string name;
   bool directory = false;
@@ -68,13 +76,17 @@ class ReadFile {
 
   bool Open(std::string_view path);
   bool IsOpen() const { return descriptor_ >= 0; }
-  // Reads up to buffer.size() bytes; the count read, or none on a read error.
+  // Reads up to buffer.size() bytes, fewer only at the end of the file; the count
+  // read, or none on a read error.
   std::optional<std::size_t> BlockRead(std::span<std::uint8_t> buffer);
   bool Seek(std::uint64_t position);
   void Close();
+  // Why the last Open, BlockRead or Seek failed (the system's words).
+  const std::string& LastError() const { return lastError_; }
 
  private:
   int descriptor_ = -1;
+  std::string lastError_;
 };
 
 }  // namespace vostrika::platform::dosfs

@@ -29,4 +29,8 @@ void SetInterruptVector(std::uint8_t vector, InterruptHandler handler) {
   vectors[vector].store(handler);
 }
 
+void ResetInterruptVectorsForTesting() {
+  for (auto& handler : vectors) handler.store(nullptr);
+}
+
 }  // namespace vostrika::platform

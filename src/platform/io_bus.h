@@ -33,5 +33,7 @@ void EnableInterrupts();
 // hardware interrupt line n of the first controller through vector 8 + n.
 InterruptHandler GetInterruptVector(std::uint8_t vector);
 void SetInterruptVector(std::uint8_t vector, InterruptHandler handler);
+// Every vector empty again, as a fresh run finds them.
+void ResetInterruptVectorsForTesting();
 
 }  // namespace vostrika::platform

@@ -43,6 +43,8 @@ void CheckForSignal() {
   }
 }
 
+bool TerminationSignalPending() { return pendingSignal.load() != 0; }
+
 bool EndingBySignal() { return endingBySignal; }
 
 void RaiseTerminationForTesting(int signalNumber) { pendingSignal.store(signalNumber); }

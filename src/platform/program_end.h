@@ -29,6 +29,9 @@ void SetEndingExitCode(int exitCode);
 // the main thread and no file write is cut in half.
 void InstallTerminationSignals();
 void CheckForSignal();
+// True while such a signal waits for CheckForSignal (leaves it waiting): lets a wait
+// that a signal interrupted tell a termination from a resize.
+bool TerminationSignalPending();
 // True when the program is ending because of such a signal: nobody waits for Enter.
 bool EndingBySignal();
 // For tests: as if the signal had arrived.

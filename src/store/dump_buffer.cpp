@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "platform/memory.h"
+
 namespace vostrika::store {
 
 DumpBufferRecord DumpBuffer;
@@ -31,6 +33,8 @@ void ReleaseExtraSegments() {
 bool StartNextSegment() {
   for (int slot = 1; slot < SegmentSlots; ++slot) {
     if (DumpBuffer.Slot(slot)) continue;
+    // Free memory as the heap reports it decides, as it does for the primary segment.
+    if (platform::LargestFreeBlock() < SegmentSize) return false;
     // Segments are not cleared: bytes beyond ByteCount carry no meaning.
     DumpBuffer.Slot(slot).reset(new (std::nothrow) Segment);
     if (!DumpBuffer.Slot(slot)) return false;

@@ -7,11 +7,17 @@ directory=$(mktemp -d)
 trap 'cleanup; rm -rf "$directory"' EXIT
 
 start_program "$directory" "$program" --port=none /NM
-wait_for "VOSTRIKA VERSION Beta 18-04-91"
-send_keys Escape          # the about box goes at the first key
+wait_for "MIDI <-- Beta 18-04-91 --> MS-DOS"   # the about box, over the background
+send_keys Escape                              # it goes at the first key
 wait_for "Bufferstatus: <EMPTY>"
+screen_row 25 | grep -qE "^Bufferstatus: <EMPTY>     " || fail "no status line on row 25"
+# The menu bar covers the title while the menu is open; Desk shows the about box over
+# the main screen, with the title bar back on row 2.
+send_keys D
+send_keys Enter
+wait_for "MIDI <-- Beta 18-04-91 --> MS-DOS"
 screen_row 2 | grep -qF "MIDI <------ VOSTRIKA VERSION Beta 18-04-91" || fail "no title on row 2"
-screen_row 25 | grep -qE "^Bufferstatus: <EMPTY>" || fail "no status line on row 25"
+send_keys Escape
 send_keys Escape
 wait_for "Quit"
 send_keys Enter

@@ -1,10 +1,21 @@
 #include "support/system_state.h"
 
+#include "devices/display_probe.h"
+#include "devices/mouse.h"
+#include "midiport/port_state.h"
+#include "platform/console.h"
 #include "platform/input.h"
+#include "platform/io_bus.h"
 #include "platform/memory.h"
 #include "platform/program_end.h"
+#include "platform/program_parameters.h"
 #include "platform/screen_model.h"
+#include "platform/video_mode.h"
+#include "screenkit/field_input.h"
+#include "screenkit/pick_list.h"
 #include "screenkit/window.h"
+#include "shell/command_loop.h"
+#include "shell/main_menu.h"
 #include "shell/settings.h"
 #include "store/dump_buffer.h"
 
@@ -13,10 +24,24 @@ namespace vostrika::testing {
 void ResetSystemState() {
   platform::Screen() = {};
   platform::ResetInputForTesting();
+  platform::ResetInterruptVectorsForTesting();
   platform::ResetProgramEndForTesting();
+  platform::SetProgramParameters({});
   platform::SetLargestFreeBlockForTesting(std::nullopt);
+  platform::ResetConsoleForTesting();
+  platform::SetVideoModeForTesting(std::nullopt);
+  midiport::ResetMidiPortForTesting();
+  devices::Mouse = {};
+  devices::Display = {};
   screenkit::ResetScreenSlotsForTesting();
+  screenkit::FieldInputSettings = {};
+  screenkit::LastKey = 0;
+  screenkit::PickLastKey = 0;
+  screenkit::PickedIndex = 0;
   shell::Settings = {};
+  shell::MenuChoice = {};
+  shell::MainMenu = {};
+  shell::QuitRequested = false;
   store::DumpBuffer = {};
 }
 

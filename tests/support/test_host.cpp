@@ -30,6 +30,11 @@ TestHost::TestHost() : previousDirectory_(fs::current_path()), directory_(MakeTe
   platform::InstallClock(clock);
   platform::InstallInput(input);
   platform::InstallTerminal(headlessTerminal);
+  platform::InstallBus(bus);
+  clock.Attach({[this](platform::Instant now) {
+                  if (bus.Pump(now) > 0) clock.NotifyInput();
+                },
+                [this] { return bus.NextEventTime(); }});
   ResetSystemState();
 }
 

@@ -1,0 +1,165 @@
+// Random files through the load and its conversion of foreign files. After every
+// read the dump buffer must hold what a plain model of the rules says: the outcome,
+// the current segment, the byte count, exactly the slots 0..current, and the bytes.
+//
+// Input: byte 0 picks a run of filler (its length near a segment boundary) and
+// whether it comes before or after the rest, byte 1 is the filler's value, the rest
+// is taken as it is. So short inputs reach the 65,000-byte boundaries.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "store/dump_buffer.h"
+#include "store/load_dump.h"
+
+namespace {
+
+using vostrika::store::DumpBuffer;
+using vostrika::store::DumpFileRead;
+
+constexpr std::uint8_t F0 = 0xF0;
+constexpr std::uint8_t F7 = 0xF7;
+constexpr std::size_t Segment = 65000;
+constexpr std::size_t Capacity = 4 * Segment;
+
+constexpr std::array<std::size_t, 18> FillerLengths = {0,
+                                                       1,
+                                                       20,
+                                                       Segment - 2,
+                                                       Segment - 1,
+                                                       Segment,
+                                                       Segment + 1,
+                                                       2 * Segment - 1,
+                                                       2 * Segment,
+                                                       2 * Segment + 1,
+                                                       3 * Segment - 1,
+                                                       3 * Segment,
+                                                       3 * Segment + 1,
+                                                       Capacity - 1,
+                                                       Capacity,
+                                                       Capacity + 1,
+                                                       Capacity + 2,
+                                                       300000};
+constexpr std::uint8_t FillerAfterBit = 0x80;
+
+std::vector<std::uint8_t> MakeFile(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return {data, data + size};
+  const std::size_t fillerLength = FillerLengths[data[0] % FillerLengths.size()];
+  const std::vector<std::uint8_t> filler(fillerLength, data[1]);
+  const std::vector<std::uint8_t> rest(data + 2, data + size);
+  std::vector<std::uint8_t> file;
+  const bool fillerAfter = (data[0] & FillerAfterBit) != 0;
+  file.insert(file.end(), fillerAfter ? rest.begin() : filler.begin(),
+              fillerAfter ? rest.end() : filler.end());
+  file.insert(file.end(), fillerAfter ? filler.begin() : rest.begin(),
+              fillerAfter ? filler.end() : rest.end());
+  return file;
+}
+
+struct Expected {
+  DumpFileRead outcome = DumpFileRead::NoBytes;
+  int currentSegment = 0;
+  std::size_t byteCount = 0;
+  std::vector<std::uint8_t> dump;
+};
+
+// The rules told plainly, over the whole file at once.
+Expected Model(const std::vector<std::uint8_t>& file) {
+  Expected expected;
+  if (file.empty()) return expected;
+  std::size_t start = 0;
+  const bool converted = file[0] != F0;
+  if (converted) {
+    const std::size_t firstBlock = std::min(file.size(), Segment);
+    const auto found = std::find(file.begin(), file.begin() + static_cast<long>(firstBlock), F0);
+    start = found == file.begin() + static_cast<long>(firstBlock)
+                ? firstBlock - 1
+                : static_cast<std::size_t>(found - file.begin());
+  }
+  const std::vector<std::uint8_t> data(file.begin() + static_cast<long>(start), file.end());
+  if (data.size() > Capacity) {
+    expected.outcome = DumpFileRead::TooMuch;
+    expected.byteCount = Segment;
+    expected.dump.assign(data.begin(), data.begin() + Segment);
+    return expected;
+  }
+  expected.currentSegment = static_cast<int>((data.size() - 1) / Segment);
+  const std::size_t lastStart = Segment * static_cast<std::size_t>(expected.currentSegment);
+  expected.byteCount = data.size() - lastStart;
+  expected.dump = data;
+  expected.outcome = DumpFileRead::Loaded;
+  if (!converted) return expected;
+
+  std::size_t end = data.size();
+  while (end > lastStart && data[end - 1] != F7) --end;
+  expected.outcome = end > lastStart ? DumpFileRead::Converted : DumpFileRead::NotProcessable;
+  expected.byteCount = end > lastStart ? end - lastStart : 1;
+  expected.dump.resize(lastStart + expected.byteCount);
+  return expected;
+}
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "load invariant broken: %s\n", what);
+  std::abort();
+}
+
+const std::string& ScratchFile() {
+  // Never destroyed: the exit handler that removes the file still needs the name.
+  static const std::string* const path = [] {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "load-dump-fuzz-XXXXXX").string();
+    const int descriptor = mkstemp(pattern.data());
+    if (descriptor < 0) Fail("no scratch file");
+    close(descriptor);
+    return new std::string(pattern);
+  }();
+  return *path;
+}
+
+void WriteScratch(const std::vector<std::uint8_t>& bytes) {
+  std::FILE* out = std::fopen(ScratchFile().c_str(), "wb");
+  if (out == nullptr) Fail("scratch file not writable");
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) {
+    Fail("scratch file not written");
+  }
+  std::fclose(out);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  vostrika::store::TakePrimarySegment();
+  ScratchFile();
+  std::atexit([] { std::remove(ScratchFile().c_str()); });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::uint8_t> file = MakeFile(data, size);
+  WriteScratch(file);
+  const Expected expected = Model(file);
+
+  const DumpFileRead outcome = vostrika::store::ReadDumpFile(ScratchFile());
+  if (outcome != expected.outcome) Fail("outcome");
+  if (DumpBuffer.CurrentSegment != expected.currentSegment) Fail("current segment");
+  if (DumpBuffer.ByteCount != expected.byteCount) Fail("byte count");
+  for (int slot = 0; slot < vostrika::store::SegmentSlots; ++slot) {
+    if (static_cast<bool>(DumpBuffer.Slot(slot)) != (slot <= DumpBuffer.CurrentSegment)) {
+      Fail("slots present other than 0..current");
+    }
+  }
+  std::vector<std::uint8_t> joined;
+  for (const auto piece : vostrika::store::ChainPieces())
+    joined.insert(joined.end(), piece.begin(), piece.end());
+  if (joined != expected.dump) Fail("bytes");
+  if (vostrika::store::TotalBytes() != joined.size()) Fail("total bytes");
+  return 0;
+}

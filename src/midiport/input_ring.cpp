@@ -1,0 +1,56 @@
+#include "midiport/input_ring.h"
+
+#include <new>
+
+#include "platform/io_bus.h"
+#include "platform/memory.h"
+
+namespace vostrika::midiport {
+
+InputRingRecord InputRing;
+
+namespace {
+// The interface's command acknowledge, which is also MIDI's active-sensing byte.
+constexpr std::uint8_t NeverStored = 0xFE;
+}  // namespace
+
+void StoreInputByte(std::uint8_t byte) {
+  if (byte == NeverStored) return;
+  // The handler is the only writer besides a reset, and a reset waits for it.
+  const std::uint16_t last = InputRing.writeIndex.load(std::memory_order_relaxed);
+  const std::uint16_t position = last == InputRingSize ? 1 : static_cast<std::uint16_t>(last + 1);
+  (*InputRing.data)[position - 1u].store(byte, std::memory_order_relaxed);
+  InputRing.storedSinceReset.fetch_add(1, std::memory_order_relaxed);
+  InputRing.writeIndex.store(position, std::memory_order_release);
+}
+
+void ResetInputRing() {
+  platform::DisableInterrupts();
+  InputRing.writeIndex.store(0, std::memory_order_release);
+  InputRing.storedSinceReset.store(0, std::memory_order_relaxed);
+  platform::EnableInterrupts();
+}
+
+bool TakeInputRing() {
+  if (platform::LargestFreeBlock() < InputRingSize) return false;
+  try {
+    InputRing.data = std::make_unique<InputRingData>();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+void GiveBackInputRing() {
+  platform::DisableInterrupts();
+  InputRing.data.reset();
+  platform::EnableInterrupts();
+}
+
+void ResetInputRingForTesting() {
+  InputRing.data.reset();
+  InputRing.writeIndex.store(0);
+  InputRing.storedSinceReset.store(0);
+}
+
+}  // namespace vostrika::midiport

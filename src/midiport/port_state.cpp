@@ -1,0 +1,18 @@
+#include "midiport/port_state.h"
+
+#include "midiport/input_ring.h"
+#include "midiport/send_pacing.h"
+
+namespace vostrika::midiport {
+
+bool TestMode = false;
+SavedPortStateRecord SavedPortState;
+
+void ResetMidiPortForTesting() {
+  TestMode = false;
+  SavedPortState = {};
+  ResetInputRingForTesting();
+  ResetSendPacing();
+}
+
+}  // namespace vostrika::midiport

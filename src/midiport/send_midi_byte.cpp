@@ -1,0 +1,66 @@
+#include "midiport/send_midi_byte.h"
+
+#include "midiport/hex_text.h"
+#include "midiport/port_protocol.h"
+#include "midiport/port_state.h"
+#include "midiport/send_pacing.h"
+#include "platform/console.h"
+#include "platform/input.h"
+#include "platform/program_end.h"
+#include "shell/settings.h"
+
+namespace vostrika::midiport {
+
+namespace {
+
+constexpr int SendFailureExitCode = 1;
+constexpr int FailureTextColumn = 13;
+constexpr int FailureTextRow = 24;
+constexpr int FailureForeground = 14;
+constexpr int FailureBackground = 1;
+constexpr int TestModeFirstRow = 22;
+
+// Test mode: the byte as "$hh " at the console cursor; a message starts on row 22 and
+// its end waits for Enter.
+void ShowTestByte(std::uint8_t value) {
+  if (value == StartOfExclusive) platform::GotoXY(1, TestModeFirstRow);
+  platform::ConsoleWrite("$" + ByteToHex(value) + " ");
+  if (value == EndOfExclusive) platform::ReadLine();
+}
+
+bool Attempt(std::uint8_t kind, std::uint8_t value) {
+  const std::int16_t result =
+      kind == send_kind::MidiData ? WriteDataByte(value) : SendPortCommand(value);
+  return result != -1;
+}
+
+[[noreturn]] void SendFailureStop() {
+  platform::SetNormalTextColours();
+  platform::ClearScreen();
+  platform::GotoXY(FailureTextColumn, FailureTextRow);
+  platform::SetTextColours(FailureForeground, FailureBackground);
+  platform::ConsoleWrite(SendFailureText);
+  platform::GotoXY(1, 1);
+  platform::SetNormalTextColours();
+  platform::ReadKey();
+  platform::Halt(SendFailureExitCode);
+}
+
+}  // namespace
+
+std::int16_t SendMidiByte(std::uint8_t kind, std::uint8_t value) {
+  if (TestMode) {
+    ShowTestByte(value);
+  } else if (kind == send_kind::MidiData || kind == send_kind::PortCommand) {
+    bool sent = false;
+    for (int attempt = 1; attempt <= SendAttemptLimit && !sent; ++attempt) {
+      sent = Attempt(kind, value);
+    }
+    if (!sent) SendFailureStop();
+  }
+  const int blockDelayMs = value == EndOfExclusive ? shell::Settings.BlockDelay : 0;
+  PauseAfterSentByte(blockDelayMs + PauseAfterEveryByteMs);
+  return 0;
+}
+
+}  // namespace vostrika::midiport

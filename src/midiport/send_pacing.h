@@ -1,0 +1,21 @@
+// The pause after each byte sent, kept on a chain of absolute deadlines: a pause is
+// measured from the time the byte before it was due, not from whenever the work in
+// between happened to finish. So a long send keeps its nominal schedule (1 ms a byte,
+// plus the block delay after each F7) and is never faster than it on average.
+#pragma once
+
+#include "platform/clock.h"
+
+namespace vostrika::midiport {
+
+// A byte sent later than this after it was due (after a wait for a key, a long
+// redraw, the first byte of a send) starts a new chain from now: a small delay (a late
+// wake-up) is made up by the next pauses, a large one is not made up by a burst.
+inline constexpr platform::Instant PacingChainSlack = platform::Milliseconds(2);
+
+// Waits until `pauseMs` after the time the byte just sent was due.
+void PauseAfterSentByte(int pauseMs);
+
+void ResetSendPacing();
+
+}  // namespace vostrika::midiport

@@ -1,0 +1,34 @@
+#include "midiport/start_midi_port.h"
+
+#include "midiport/command_line_words.h"
+#include "midiport/input_interrupt.h"
+#include "midiport/input_ring.h"
+#include "midiport/port_protocol.h"
+#include "midiport/port_state.h"
+#include "midiport/stop_midi_port.h"
+#include "platform/program_end.h"
+#include "platform/program_parameters.h"
+#include "shell/settings.h"
+
+namespace vostrika::midiport {
+
+namespace {
+constexpr std::uint8_t StartBlockDelayMs = 40;
+}
+
+void StartMidiPort() {
+  ResetInputRing();
+  shell::Settings.BlockDelay = StartBlockDelayMs;
+  SavedPortState.endAction = platform::ExitProcedure;
+  platform::ExitProcedure = StopMidiPort;
+  SavedPortState.inputVector = platform::GetInterruptVector(InputVector);
+  // StopMidiPort is registered already, so it still runs after this stop.
+  if (!TakeInputRing()) platform::Halt(HeapOverflowExitCode);
+  InstallInputInterrupt();
+  // An interface that does not answer shows at the first byte sent.
+  SendPortCommand(ResetCommand);
+  SendPortCommand(UartModeCommand);
+  TestMode = TestModeAsked(platform::ProgramParameters());
+}
+
+}  // namespace vostrika::midiport

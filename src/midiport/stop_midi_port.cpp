@@ -1,0 +1,56 @@
+#include "midiport/stop_midi_port.h"
+
+#include "midiport/command_line_words.h"
+#include "midiport/input_interrupt.h"
+#include "midiport/input_ring.h"
+#include "midiport/notice_screen.h"
+#include "midiport/port_protocol.h"
+#include "midiport/port_state.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/program_end.h"
+#include "platform/program_parameters.h"
+
+namespace vostrika::midiport {
+
+namespace {
+
+constexpr int SettleMs = 10;
+constexpr int NoticePromptRow = 19;
+
+// A pause that a termination signal does not cut short: the input side must come
+// down whole. The signal stays pending for the wait for Enter.
+void SettlingPause() {
+  platform::CurrentClock().SleepUntil(platform::Now() + platform::Milliseconds(SettleMs));
+}
+
+// Enter ends the wait; so does a termination signal. The program still ends with
+// the code it was ending with.
+void WaitForEnter() {
+  try {
+    platform::ReadLine();
+  } catch (const platform::HaltRequest&) {
+    // Only the wait was cut short: the shutdown itself is complete.
+  }
+}
+
+}  // namespace
+
+void StopMidiPort() {
+  platform::ExitProcedure = SavedPortState.endAction;
+  MaskInputInterrupt();
+  SettlingPause();
+  platform::SetInterruptVector(InputVector, SavedPortState.inputVector);
+  SettlingPause();
+  GiveBackInputRing();
+  const bool noticeWanted = !NoticeSuppressed(platform::ProgramParameters());
+  SendPortCommand(ResetCommand);
+  platform::SetNormalTextColours();
+  platform::ClearScreen();
+  if (!noticeWanted) return;
+  WriteNoticeScreen();
+  platform::GotoXY(1, NoticePromptRow);
+  if (!platform::EndingBySignal()) WaitForEnter();
+}
+
+}  // namespace vostrika::midiport

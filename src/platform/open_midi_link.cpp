@@ -1,0 +1,51 @@
+#include "platform/open_midi_link.h"
+
+#include <array>
+
+#include "platform/demo_instrument.h"
+#include "platform/device_path_link.h"
+#include "platform/no_link.h"
+
+namespace vostrika::platform {
+
+namespace {
+
+using OpenLink = std::unique_ptr<MidiLink> (*)(std::string_view spec, std::string& error);
+
+struct LinkKind {
+  // The whole spec ("none"), or its beginning when it ends in ':' ("hw:").
+  std::string_view name;
+  OpenLink open;
+};
+
+bool Names(const LinkKind& kind, std::string_view spec) {
+  if (kind.name.ends_with(':')) return spec.starts_with(kind.name);
+  return spec == kind.name;
+}
+
+std::unique_ptr<MidiLink> OpenNothing(std::string_view, std::string&) {
+  return std::make_unique<NoLink>();
+}
+
+std::unique_ptr<MidiLink> OpenPath(std::string_view spec, std::string& error) {
+  return DevicePathLink::Open(std::string(spec), error);
+}
+
+constexpr std::array LinkKinds{
+    LinkKind{"none", OpenNothing},
+    LinkKind{"demo", OpenDemoInstrument},
+    LinkKind{"demo:", OpenDemoInstrument},
+};
+
+}  // namespace
+
+std::unique_ptr<MidiLink> OpenMidiLink(std::string_view spec, std::string& error) {
+  if (spec.empty()) return OpenNothing(spec, error);
+  for (const LinkKind& kind : LinkKinds) {
+    if (Names(kind, spec)) return kind.open(spec, error);
+  }
+  // Whatever no other kind names is a path.
+  return OpenPath(spec, error);
+}
+
+}  // namespace vostrika::platform

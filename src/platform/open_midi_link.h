@@ -1,0 +1,18 @@
+// The link named by the --port= option: "none", a path of a device, FIFO or
+// pseudo-terminal, and each further kind of port one entry of the table in
+// open_midi_link.cpp.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/midi_link.h"
+
+namespace vostrika::platform {
+
+// The link, or nullptr with a message naming the port and the reason in `error`.
+// An empty spec (no port named) gives nothing behind the interface.
+std::unique_ptr<MidiLink> OpenMidiLink(std::string_view spec, std::string& error);
+
+}  // namespace vostrika::platform

@@ -1,0 +1,84 @@
+#include "shell/command_loop.h"
+
+#include <array>
+#include <cstdint>
+
+#include "shell/about_box.h"
+#include "shell/main_menu.h"
+#include "shell/parameter_file.h"
+#include "shell/setup_dialogs.h"
+#include "store/delete_dumps.h"
+#include "store/load_dump.h"
+#include "transfer/receive_dump.h"
+#include "transfer/send_buffer.h"
+
+namespace vostrika::shell {
+
+bool QuitRequested = false;
+
+namespace {
+
+using Command = void (*)();
+
+constexpr std::uint8_t AnySubPick = 0xFF;
+constexpr std::uint8_t DeskPick = 1;
+constexpr std::uint8_t FilePick = 2;
+constexpr std::uint8_t LoadItem = 1;
+constexpr std::uint8_t DeleteItem = 2;
+constexpr std::uint8_t QuitItem = 3;
+constexpr std::uint8_t TransferPick = 3;
+constexpr std::uint8_t SendItem = 1;
+constexpr std::uint8_t ReceiveItem = 2;
+constexpr std::uint8_t SetupPick = 4;
+constexpr std::uint8_t DirectoryItem = 1;
+constexpr std::uint8_t ExtensionItem = 2;
+constexpr std::uint8_t BlockDelayItem = 3;
+constexpr std::uint8_t AcknowledgeItem = 4;
+
+struct MenuCommand {
+  std::uint8_t mainPick;
+  std::uint8_t subPick;  // AnySubPick: every sub pick of the main pick
+  Command command;
+};
+
+void RequestQuit() { QuitRequested = true; }
+
+// A pick that is not here (the fifth main pick, Esc) does nothing.
+constexpr std::array Commands{
+    MenuCommand{DeskPick, AnySubPick, ShowAboutBox},
+    MenuCommand{FilePick, LoadItem, store::LoadDump},
+    MenuCommand{FilePick, DeleteItem, store::DeleteDumps},
+    MenuCommand{FilePick, QuitItem, RequestQuit},
+    MenuCommand{TransferPick, SendItem, transfer::SendBuffer},
+    MenuCommand{TransferPick, ReceiveItem, transfer::ReceiveDump},
+    MenuCommand{SetupPick, DirectoryItem, EditDataDirectory},
+    MenuCommand{SetupPick, ExtensionItem, EditExtension},
+    MenuCommand{SetupPick, BlockDelayItem, EditBlockDelay},
+    MenuCommand{SetupPick, AcknowledgeItem, EditAcknowledge},
+};
+
+}  // namespace
+
+void DispatchCommand() {
+  for (const MenuCommand& entry : Commands) {
+    if (entry.mainPick != MenuChoice.MainPick) continue;
+    if (entry.subPick != AnySubPick && entry.subPick != MenuChoice.SubPick) continue;
+    entry.command();
+    break;
+  }
+  if (MenuChoice.MainPick == SetupPick) {
+    BuildMainMenu();
+    WriteParameterFile();
+  }
+}
+
+void RunCommandLoop() {
+  do {
+    // After Esc the menu opens with File dropped and Quit highlighted.
+    if (MenuChoice.MainPick == 0) MenuChoice = {FilePick, QuitItem};
+    RunMainMenu();
+    DispatchCommand();
+  } while (!QuitRequested);
+}
+
+}  // namespace vostrika::shell

@@ -1,0 +1,26 @@
+#include <cstdint>
+#include <string_view>
+
+#include "screenkit/fast_write.h"
+#include "screenkit/field_input.h"
+#include "shell/settings.h"
+#include "shell/setup_dialogs.h"
+#include "shell/setup_field_style.h"
+
+namespace vostrika::shell {
+
+namespace {
+constexpr std::string_view Prompt = " Adjust Time Between Data Blocks: ";
+constexpr int FieldLength = 3;
+constexpr std::uint8_t ShortestDelayMs = 1;
+constexpr std::uint8_t LongestDelayMs = 255;
+}  // namespace
+
+void EditBlockDelay() {
+  SetSetupFieldStyle();
+  screenkit::ReadByteValue(21, 22, FieldLength, Prompt, 2, Settings.BlockDelay, ShortestDelayMs,
+                           LongestDelayMs);
+  screenkit::FillBackground(21, 21, 59, 24);
+}
+
+}  // namespace vostrika::shell

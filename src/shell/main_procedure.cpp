@@ -1,0 +1,59 @@
+#include "shell/main_procedure.h"
+
+#include "platform/console.h"
+#include "platform/memory.h"
+#include "platform/program_end.h"
+#include "platform/screen_model.h"
+#include "screenkit/fast_write.h"
+#include "screenkit/file_names.h"
+#include "screenkit/window.h"
+#include "shell/about_box.h"
+#include "shell/command_loop.h"
+#include "shell/main_menu.h"
+#include "shell/parameter_file.h"
+#include "shell/settings.h"
+#include "store/dump_buffer.h"
+
+namespace vostrika::shell {
+
+namespace {
+
+constexpr std::string_view NoMemoryMessage = " Sorry, not enough memory available  ";
+constexpr int NoMemoryExitCode = 0;
+// The name as the start-up looks for it; names are found whatever their case.
+constexpr std::string_view ParameterFileSearchName = "vostrika.PRM";
+
+void CheckMemory() {
+  if (platform::LargestFreeBlock() >= store::SegmentSize) return;
+  screenkit::MessageBox(20, 10, 15, 4, 2, NoMemoryMessage);
+  platform::Halt(NoMemoryExitCode);
+}
+
+}  // namespace
+
+void StartShell() {
+  Settings.DataDirectory.clear();
+  Settings.UseTimeOut = false;
+  store::SetBufferLabel(store::EmptyLabel);
+  Settings.AckCommand.clear();
+  Settings.AckEnabled = false;
+  screenkit::CursorOff();
+  store::ReleaseExtraSegments();
+  CheckMemory();
+  store::TakePrimarySegment();
+  Settings.Extension = "MEX";
+  platform::ClearScreen();
+  screenkit::FillBackground(1, 1, platform::ScreenColumns, platform::ScreenRows);
+  ShowAboutBox();
+  QuitRequested = false;
+  if (screenkit::FileExists(ParameterFileSearchName)) ReadParameterFile();
+  BuildMainMenu();
+}
+
+void RunShell() {
+  StartShell();
+  RunCommandLoop();
+  screenkit::CursorOn();
+}
+
+}  // namespace vostrika::shell

@@ -1,0 +1,194 @@
+#include "store/load_dump.h"
+
+#include <algorithm>
+#include <span>
+
+#include "platform/dosfs.h"
+#include "screenkit/fast_write.h"
+#include "screenkit/file_names.h"
+#include "screenkit/pick_file.h"
+#include "screenkit/window.h"
+#include "shell/settings.h"
+#include "store/dump_buffer.h"
+#include "store/save_dump.h"
+
+namespace vostrika::store {
+
+namespace {
+
+constexpr std::uint8_t SysExStart = 0xF0;
+constexpr std::uint8_t SysExEnd = 0xF7;
+
+constexpr int MessageForeground = 15;
+constexpr int MessageBackground = 4;
+constexpr int DoubleFrame = 2;
+
+constexpr std::string_view NoMatchingFiles = " Sorry, no matching files (hit any key to continue) ";
+constexpr int NoMatchingColumn = 14;
+constexpr int NoMatchingRow = 23;
+
+constexpr std::string_view CancelHint = " Hit ESC To Cancel ";
+constexpr int HintRow = 25;
+constexpr int HintClearColumn1 = 10;
+constexpr int HintClearColumn2 = 50;
+
+constexpr std::string_view TooMuch = " NO, NO, NO !!!!  This is TOO MUCH for me ! ";
+constexpr int TooMuchColumn = 20;
+constexpr int TooMuchRow = 10;
+constexpr int TooMuchForeground = 14;
+
+constexpr std::string_view NotProcessable = " Sorry, this file can not be processed  ";
+constexpr int NotProcessableColumn = 10;
+constexpr int NotProcessableRow = 23;
+
+constexpr int UnreadableRow = 23;
+
+// Reads the next block of the file into the current segment from `offset` on;
+// ByteCount becomes offset + the bytes read.
+bool ReadBlock(platform::dosfs::ReadFile& file, std::uint16_t offset) {
+  const std::optional<std::size_t> count =
+      file.BlockRead(std::span<std::uint8_t>(DumpBuffer.Current()).subspan(offset));
+  if (!count) return false;
+  DumpBuffer.ByteCount = static_cast<std::uint16_t>(offset + *count);
+  return true;
+}
+
+enum class Growth { Done, TooLarge, Failed };
+
+// While the current segment is full and the file goes on, the next segment takes the
+// next block. A dump that ends exactly at a segment's end leaves that full segment
+// current, so that no empty segment follows the dump.
+Growth ReadRemainingBlocks(platform::dosfs::ReadFile& file) {
+  while (DumpBuffer.ByteCount == SegmentSize) {
+    std::uint8_t firstOfNext = 0;
+    const std::optional<std::size_t> more = file.BlockRead(std::span(&firstOfNext, 1));
+    if (!more) return Growth::Failed;
+    if (*more == 0) return Growth::Done;
+    if (DumpBuffer.CurrentSegment + 1 >= SegmentSlots || !StartNextSegment()) {
+      return Growth::TooLarge;
+    }
+    DumpBuffer.Current()[0] = firstOfNext;
+    if (!ReadBlock(file, 1)) return Growth::Failed;
+  }
+  return Growth::Done;
+}
+
+// Walks back from the end of the last segment to its last F7; false when there is none.
+bool TrimToLastEnd() {
+  const Segment& last = DumpBuffer.Current();
+  while (DumpBuffer.ByteCount > 0 && last[DumpBuffer.ByteCount - 1u] != SysExEnd) {
+    if (DumpBuffer.ByteCount == 1) return false;
+    --DumpBuffer.ByteCount;
+  }
+  return DumpBuffer.ByteCount > 0;
+}
+
+void EmptyBuffer() {
+  ReleaseExtraSegments();
+  DumpBuffer.ByteCount = 0;
+}
+
+void ShowMessage(int column, int row, int foreground, std::string_view text) {
+  screenkit::MessageBox(column, row, foreground, MessageBackground, DoubleFrame, text);
+}
+
+}  // namespace
+
+void ShowCancelHint() {
+  screenkit::WriteCentered(HintRow, MessageForeground, MessageBackground, CancelHint);
+}
+
+void RemoveCancelHint() {
+  screenkit::FillBackground(HintClearColumn1, HintRow, HintClearColumn2, HintRow);
+}
+
+std::string DumpFileMask() {
+  return shell::Settings.DataDirectory + "*." + shell::Settings.Extension;
+}
+
+bool AnyDumpFiles(std::string_view mask) {
+  if (platform::dosfs::Search(mask) == platform::dosfs::SearchOutcome::Found) return true;
+  ShowMessage(NoMatchingColumn, NoMatchingRow, MessageForeground, NoMatchingFiles);
+  return false;
+}
+
+DumpFileRead ReadDumpFile(std::string_view path, std::string* error) {
+  ReleaseExtraSegments();
+  DumpBuffer.ByteCount = 0;
+  platform::dosfs::ReadFile file;
+  const auto unreadable = [&] {
+    if (error != nullptr) *error = file.LastError();
+    EmptyBuffer();
+    return DumpFileRead::Unreadable;
+  };
+  if (!file.Open(path) || !ReadBlock(file, 0)) return unreadable();
+  if (DumpBuffer.ByteCount == 0) return DumpFileRead::NoBytes;
+
+  Segment& first = DumpBuffer.Current();
+  const bool converted = first[0] != SysExStart;
+  if (converted) {
+    // The dump starts at the first F0 of the first block, or, with none there, at the
+    // block's last byte.
+    const auto used = first.begin() + DumpBuffer.ByteCount;
+    const auto start = std::find(first.begin(), used, SysExStart);
+    const auto startIndex = static_cast<std::uint64_t>(start == used ? DumpBuffer.ByteCount - 1
+                                                                     : start - first.begin());
+    if (!file.Seek(startIndex) || !ReadBlock(file, 0)) return unreadable();
+  }
+
+  switch (ReadRemainingBlocks(file)) {
+    case Growth::Failed:
+      return unreadable();
+    case Growth::TooLarge:
+      // As a receive that overflows: the first segment keeps its bytes.
+      ReleaseExtraSegments();
+      DumpBuffer.ByteCount = SegmentSize;
+      return DumpFileRead::TooMuch;
+    case Growth::Done:
+      break;
+  }
+  file.Close();
+  if (!converted) return DumpFileRead::Loaded;
+  // Only the last segment is searched for the end of the dump.
+  return TrimToLastEnd() ? DumpFileRead::Converted : DumpFileRead::NotProcessable;
+}
+
+void LoadDump() {
+  SetBufferLabel(EmptyLabel);
+  const std::string mask = DumpFileMask();
+  if (!AnyDumpFiles(mask)) return;
+
+  // From here the buffer counts as empty, also when the pick is cancelled.
+  DumpBuffer.ByteCount = 0;
+  DumpBuffer.CurrentSegment = 0;
+  ShowCancelHint();
+  std::string loadPath;
+  const int picked = screenkit::PickFile(mask, loadPath);
+  RemoveCancelHint();
+  if (picked != screenkit::FileChosen) return;
+
+  SetBufferLabel(screenkit::FileNamePart(loadPath) + "." + screenkit::FileExtPart(loadPath));
+  std::string error;
+  switch (ReadDumpFile(loadPath, &error)) {
+    case DumpFileRead::Loaded:
+    case DumpFileRead::NoBytes:
+      return;
+    case DumpFileRead::Unreadable:
+      SetBufferLabel(EmptyLabel);
+      ShowFileFailure(UnreadableRow, loadPath, "read", error);
+      return;
+    case DumpFileRead::TooMuch:
+      ShowMessage(TooMuchColumn, TooMuchRow, TooMuchForeground, TooMuch);
+      SetBufferLabel(EmptyLabel);
+      return;
+    case DumpFileRead::NotProcessable:
+      ShowMessage(NotProcessableColumn, NotProcessableRow, MessageForeground, NotProcessable);
+      SetBufferLabel(EmptyLabel);
+      return;
+    case DumpFileRead::Converted:
+      SaveDump();
+      return;
+  }
+}
+
+}  // namespace vostrika::store

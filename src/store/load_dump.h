@@ -1,0 +1,37 @@
+// Loading a dump file of the data directory into the dump buffer. A file whose first
+// byte is not F0 is foreign: it is cut down to its bytes from the first F0 to the last
+// F7 and offered for saving as a dump file of its own.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vostrika::store {
+
+// The user picks a file matching DataDirectory + "*." + Extension; it is read into
+// the buffer (up to four segments), converted when foreign, then saved.
+void LoadDump();
+
+// DataDirectory + "*." + Extension: the dump files that Load and Delete offer.
+std::string DumpFileMask();
+// Whether anything matches the mask; when nothing does, says so and waits for a key.
+bool AnyDumpFiles(std::string_view mask);
+// " Hit ESC To Cancel " on row 25 while the picker is up, and its removal.
+void ShowCancelHint();
+void RemoveCancelHint();
+
+// What reading a file into the buffer came to.
+enum class DumpFileRead {
+  Loaded,          // a dump file, as it is
+  Converted,       // a foreign file, cut to the bytes from its first F0 to its last F7
+  NoBytes,         // an empty file
+  Unreadable,      // open or read failed: the buffer is empty
+  TooMuch,         // longer than four segments: the first 65000 bytes stay
+  NotProcessable,  // foreign, and no F7 in its last segment
+};
+
+// Reads the file at `path` into the buffer, replacing what it held; the reason of an
+// Unreadable outcome is in `error`. Neither the label nor the screen is touched.
+DumpFileRead ReadDumpFile(std::string_view path, std::string* error = nullptr);
+
+}  // namespace vostrika::store

@@ -1,0 +1,127 @@
+#include "store/save_dump.h"
+
+#include <algorithm>
+
+#include "platform/dosfs.h"
+#include "platform/input.h"
+#include "platform/screen_model.h"
+#include "screenkit/fast_write.h"
+#include "screenkit/field_input.h"
+#include "screenkit/file_names.h"
+#include "screenkit/strings.h"
+#include "screenkit/window.h"
+#include "shell/settings.h"
+#include "shell/setup_field_style.h"
+#include "store/dump_buffer.h"
+
+namespace vostrika::store {
+
+namespace {
+
+using shell::Settings;
+
+constexpr std::size_t SaveNameLength = 80;
+constexpr std::size_t NameWithoutDotLength = 8;
+constexpr std::string_view DefaultName = "dmp0000";
+constexpr std::string_view DefaultExtension = "MEX";
+
+constexpr std::string_view Prompt = " Dump Data In File: ";
+constexpr int PromptColumn = 23;
+constexpr int PromptRow = 22;
+constexpr int FieldLength = 12;
+constexpr int DoubleFrame = 2;
+
+constexpr std::string_view NameTaken = " Filename already exist ! Try another one ";
+constexpr int NameTakenColumn = 18;
+constexpr int NameTakenRow = 21;
+constexpr int MessageForeground = 15;
+constexpr int MessageBackground = 4;
+
+// What the prompt covers, painted back with the screen background afterwards.
+constexpr int ClearedColumn1 = 10;
+constexpr int ClearedRow1 = 11;
+constexpr int ClearedColumn2 = 62;
+constexpr int ClearedRow2 = 23;
+
+constexpr int SaveFailureRow = 21;
+constexpr std::size_t LongestShownName = 24;
+constexpr std::size_t LongestMessage = platform::ScreenColumns - 2;
+
+bool HasWildcard(std::string_view text) {
+  return text.find_first_of("*?") != std::string_view::npos;
+}
+
+std::string Cut(std::string text, std::size_t length) {
+  if (text.size() > length) text.resize(length);
+  return text;
+}
+
+// The name as typed, made a file name: the default for an empty field, and a name
+// without a dot cut to 8 characters with the dot and the extension after it.
+std::string CompleteName(std::string saveName) {
+  if (saveName.empty()) saveName = DefaultName;
+  // A wildcard extension would make a mask, not a name: it goes for good.
+  if (HasWildcard(Settings.Extension)) Settings.Extension = DefaultExtension;
+  if (saveName.find('.') == std::string::npos) {
+    saveName = saveName.substr(0, NameWithoutDotLength) + "." + Settings.Extension;
+  }
+  return Cut(std::move(saveName), SaveNameLength);
+}
+
+}  // namespace
+
+void ShowFileFailure(int row, std::string_view path, std::string_view action,
+                     std::string_view reason) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::string text =
+      Cut(" Sorry, " + Cut(std::string(name), LongestShownName) + " can not be " +
+              std::string(action) + ": " + std::string(reason) + " ",
+          LongestMessage);
+  const int boxWidth = static_cast<int>(text.size()) + 2;
+  screenkit::MessageBox((platform::ScreenColumns - boxWidth) / 2 + 1, row, MessageForeground,
+                        MessageBackground, DoubleFrame, text);
+}
+
+bool WriteDumpFile(std::string_view path, std::string* error) {
+  const std::vector<std::span<const std::uint8_t>> pieces = ChainPieces();
+  return platform::dosfs::ReplaceFile(path, pieces, error);
+}
+
+void SaveDump() {
+  if (BufferIsEmpty()) return;
+
+  std::string saveName;
+  shell::SetSetupFieldStyle();
+  // On the first pass the path is the data directory itself, which names no file.
+  std::string path = Settings.DataDirectory + saveName;
+  do {
+    if (screenkit::FileExists(path)) {
+      screenkit::MessageBox(NameTakenColumn, NameTakenRow, MessageForeground, MessageBackground,
+                            DoubleFrame, NameTaken);
+    }
+    saveName = DefaultName;
+    screenkit::ReadUpperText(PromptColumn, PromptRow, FieldLength, Prompt, DoubleFrame, saveName);
+    saveName = CompleteName(std::move(saveName));
+    path = Settings.DataDirectory + saveName;
+  } while (screenkit::FileExists(path) && screenkit::LastKey != platform::keys::Escape);
+
+  screenkit::FillBackground(ClearedColumn1, ClearedRow1, ClearedColumn2, ClearedRow2);
+  if (screenkit::LastKey == platform::keys::Escape) {
+    SetBufferLabel(EmptyLabel);
+    return;
+  }
+
+  saveName = screenkit::UpperCase(saveName);
+  path = Settings.DataDirectory + saveName;
+  std::string error;
+  if (!WriteDumpFile(path, &error)) {
+    // Nothing was written: the dump stays in memory, unnamed, and the user knows.
+    SetBufferLabel(EmptyLabel);
+    ShowFileFailure(SaveFailureRow, path, "saved", error);
+    return;
+  }
+  SetBufferLabel(saveName);
+}
+
+}  // namespace vostrika::store

@@ -1,0 +1,149 @@
+#include "transfer/receive_dump.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "devices/mouse.h"
+#include "midiport/input_ring.h"
+#include "midiport/send_midi_byte.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "screenkit/fast_write.h"
+#include "screenkit/keyboard.h"
+#include "screenkit/strings.h"
+#include "screenkit/window.h"
+#include "shell/settings.h"
+#include "store/dump_buffer.h"
+#include "store/save_dump.h"
+#include "transfer/send_acknowledge.h"
+#include "transfer/send_request.h"
+
+namespace vostrika::transfer {
+
+namespace {
+
+// When fewer bytes than this wait behind the one taken, the loop pauses so that it
+// does not follow a slow stream byte by byte; the ring holds the input meanwhile.
+constexpr std::uint16_t FewBytesWaiting = 10;
+constexpr int FewBytesPauseMs = 10;
+// A pass that finds no input waits this long for some (it wakes at once when a byte
+// arrives), so the time-out count counts about milliseconds and a waiting receive
+// costs next to no processor time.
+constexpr int IdlePassWaitMs = 1;
+constexpr int EndPauseMs = 200;
+
+constexpr int BoxColumn1 = 18;
+constexpr int BoxRow1 = 11;
+constexpr int BoxColumn2 = 62;
+constexpr int BoxRow2 = 13;
+constexpr int TotalColumn = 48;
+constexpr int TotalRow = 12;
+constexpr int HintRow = 25;
+
+constexpr int MessageForeground = 14;
+constexpr int MessageBackground = 4;
+constexpr int MessageFrame = 2;
+constexpr std::string_view OverflowText = " AAAARRGG.......  This is TOO MUCH for me ! ";
+constexpr std::string_view NoMemoryText = " AAAARRGG.......  No memory left for more of this dump ! ";
+constexpr std::string_view OverrunText = " AAAARRGG.......  Data came in too fast: dump lost ! ";
+
+enum class ReceiveEnd { ByUser, Overflow, NoMemory, Overrun };
+
+void DrawProgressBox() {
+  screenkit::DrawBox(BoxColumn1, BoxRow1, BoxColumn2, BoxRow2, 3, 1, 1);
+  screenkit::WriteAt(22, TotalRow, 15, 1, "Receiving Data. Processed 0 bytes       ");
+  screenkit::WriteCentered(HintRow, 15, 1, " Hit any key when ready ");
+}
+
+// The ring has been written over before the loop could read it: 65000 or more bytes
+// are waiting. (With exactly 65000 waiting, writeIndex even equals ByteCount, and the
+// ring would look empty.)
+bool RingOverrun() {
+  const std::uint32_t stored = midiport::InputRing.storedSinceReset.load(std::memory_order_acquire);
+  const auto waiting = static_cast<std::int64_t>(stored) - static_cast<std::int64_t>(store::TotalBytes());
+  return waiting >= midiport::InputRingSize;
+}
+
+// One byte more from the ring into the buffer; the byte for a full segment starts
+// the next one. Returns how the receive must end, or nothing to go on.
+std::optional<ReceiveEnd> CopyNextByte() {
+  store::DumpBufferRecord& buffer = store::DumpBuffer;
+  ++buffer.ByteCount;
+  const auto waiting = static_cast<std::uint16_t>(
+      midiport::InputRing.writeIndex.load(std::memory_order_acquire) - buffer.ByteCount);
+  if (waiting < FewBytesWaiting) platform::Delay(FewBytesPauseMs);
+
+  if (buffer.ByteCount == store::SegmentSize + 1) {
+    buffer.ByteCount = 1;
+    // Slot 3 present means every extra slot is: the dump is too large.
+    const bool allSlotsTaken = static_cast<bool>(buffer.Slot(store::SegmentSlots - 1));
+    if (!store::StartNextSegment()) return allSlotsTaken ? ReceiveEnd::Overflow : ReceiveEnd::NoMemory;
+  }
+  const std::uint8_t byte = midiport::InputRing.At(buffer.ByteCount);
+  buffer.Current()[buffer.ByteCount - 1u] = byte;
+  if (byte == midiport::EndOfExclusive && shell::Settings.AckEnabled) SendAcknowledge();
+  screenkit::WritePlain(TotalColumn, TotalRow, screenkit::IntToText(static_cast<std::int32_t>(store::TotalBytes())) + " bytes  ");
+  return std::nullopt;
+}
+
+ReceiveEnd RunReceiveLoop() {
+  std::int16_t idlePasses = 0;
+  for (;;) {
+    if (shell::Settings.UseTimeOut) idlePasses = static_cast<std::int16_t>(idlePasses + 1);
+    if (RingOverrun()) return ReceiveEnd::Overrun;
+    if (midiport::InputRing.writeIndex.load(std::memory_order_acquire) != store::DumpBuffer.ByteCount) {
+      idlePasses = 0;
+      if (const std::optional<ReceiveEnd> end = CopyNextByte()) return *end;
+    } else {
+      platform::WaitForInput(IdlePassWaitMs);
+    }
+    if (shell::Settings.AckEnabled && idlePasses > shell::Settings.TimeOutCount) {
+      SendAcknowledge();
+      idlePasses = 0;
+    }
+    if (platform::KeyPressed() || devices::MouseButtonPressed()) return ReceiveEnd::ByUser;
+  }
+}
+
+// The receive ends without a save: the message, then the box and the hint go.
+void EndWithMessage(std::string_view text) {
+  screenkit::MessageBox(BoxColumn1, BoxRow1, MessageForeground, MessageBackground, MessageFrame, text);
+  screenkit::FillBackground(BoxColumn1, BoxRow1, BoxColumn2, BoxRow2);
+  screenkit::FillBackground(22, HintRow, 55, HintRow);
+}
+
+}  // namespace
+
+void ReceiveDump() {
+  store::ResetBuffer();
+  midiport::ResetInputRing();
+  if (!SendRequest()) return;
+
+  DrawProgressBox();
+  switch (RunReceiveLoop()) {
+    case ReceiveEnd::ByUser:
+      platform::Delay(EndPauseMs);
+      screenkit::FillBackground(10, BoxRow1, BoxColumn2, 23);
+      screenkit::FillBackground(22, HintRow, 55, HintRow);
+      screenkit::FlushKeyboard();
+      store::SaveDump();
+      return;
+    case ReceiveEnd::Overflow:
+      // Slot 0 keeps the first byte of the dump as a one-byte buffer.
+      store::ReleaseExtraSegments();
+      EndWithMessage(OverflowText);
+      return;
+    case ReceiveEnd::NoMemory:
+      store::ReleaseExtraSegments();
+      EndWithMessage(NoMemoryText);
+      return;
+    case ReceiveEnd::Overrun:
+      // Bytes were lost in the middle of the dump: nothing of it may be kept as if
+      // it were whole.
+      store::ResetBuffer();
+      EndWithMessage(OverrunText);
+      return;
+  }
+}
+
+}  // namespace vostrika::transfer

@@ -1,0 +1,176 @@
+#include "transfer/request_file.h"
+
+#include <vector>
+
+#include "platform/dosfs.h"
+#include "screenkit/pick_list.h"
+#include "screenkit/window.h"
+
+namespace vostrika::transfer {
+
+namespace {
+
+constexpr std::uint8_t CarriageReturn = 13;
+constexpr std::uint8_t LineFeed = 10;
+constexpr std::uint8_t EndOfFileMark = 26;  // Ctrl-Z
+constexpr char CommentMark = ';';
+constexpr char DoubleQuote = '"';
+constexpr int EscapeKey = 27;
+constexpr std::size_t ReadBlockSize = 4096;
+
+// Messages about the file itself, in the colours of every other refusal.
+constexpr int MessageRow = 23;
+constexpr int MessageForeground = 14;
+constexpr int MessageBackground = 4;
+constexpr int MessageFrame = 2;
+constexpr std::string_view EntriesLeftOutText =
+    " VOSTRIKA.DRQ holds more than 99 requests: only the first 99 are listed ";
+constexpr std::string_view UnreadableText = " VOSTRIKA.DRQ cannot be read ";
+
+void ShowFileMessage(std::string_view text) {
+  // Centred: the box is two columns wider than the text.
+  const int column = (80 - static_cast<int>(text.size()) - 2) / 2 + 1;
+  screenkit::MessageBox(column, MessageRow, MessageForeground, MessageBackground, MessageFrame,
+                        text);
+}
+
+bool EndLine(RequestLineSplitterRecord& splitter, const LineHandler& onLine) {
+  const bool goOn = onLine(splitter.line);
+  splitter.line.clear();
+  splitter.lineStarted = false;
+  return goOn;
+}
+
+// Reads the whole request file through one open file, block by block.
+template <typename Reading>
+auto WithRequestFile(Reading reading) -> decltype(reading(BlockSource{})) {
+  platform::dosfs::ReadFile file;
+  if (!file.Open(RequestFileName)) return std::nullopt;
+  const BlockSource source = [&file](std::span<std::uint8_t> block) {
+    return file.BlockRead(block);
+  };
+  return reading(source);
+}
+
+}  // namespace
+
+bool FeedRequestText(RequestLineSplitterRecord& splitter, std::span<const std::uint8_t> bytes,
+                     const LineHandler& onLine) {
+  for (const std::uint8_t byte : bytes) {
+    if (splitter.ended) return false;
+    const bool afterCarriageReturn = splitter.afterCarriageReturn;
+    splitter.afterCarriageReturn = false;
+    if (byte == EndOfFileMark) {
+      splitter.ended = true;
+      return false;
+    }
+    if (byte == LineFeed && afterCarriageReturn) continue;
+    if (byte == CarriageReturn) {
+      splitter.afterCarriageReturn = true;
+      if (!EndLine(splitter, onLine)) {
+        splitter.ended = true;
+        return false;
+      }
+      continue;
+    }
+    splitter.lineStarted = true;
+    if (splitter.line.size() < RequestLineLength) splitter.line.push_back(static_cast<char>(byte));
+  }
+  return !splitter.ended;
+}
+
+void FinishRequestText(RequestLineSplitterRecord& splitter, const LineHandler& onLine) {
+  // A last line ended by the end of the file (or by Ctrl-Z) still counts.
+  if (splitter.lineStarted) EndLine(splitter, onLine);
+  splitter.ended = true;
+}
+
+RequestLineKind ClassifyRequestLine(std::string_view line) {
+  if (line.empty()) return RequestLineKind::Empty;
+  if (line.front() == CommentMark) return RequestLineKind::Comment;
+  return RequestLineKind::Entry;
+}
+
+std::string RequestName(std::string_view entryLine) {
+  if (entryLine.empty()) return {};
+  const std::string_view rest = entryLine.substr(1);
+  const std::size_t quote = rest.find(DoubleQuote);
+  if (quote == std::string_view::npos) return {};
+  return std::string(rest.substr(0, std::min(quote, RequestNameLength)));
+}
+
+bool ForEachEntryLine(const BlockSource& source, const EntryHandler& onEntry) {
+  RequestLineSplitterRecord splitter;
+  int entryNumber = 0;
+  bool stopped = false;
+  const LineHandler onLine = [&](std::string_view line) {
+    if (ClassifyRequestLine(line) != RequestLineKind::Entry) return true;
+    ++entryNumber;
+    stopped = !onEntry(entryNumber, line);
+    return !stopped;
+  };
+  std::vector<std::uint8_t> block(ReadBlockSize);
+  while (true) {
+    const std::optional<std::size_t> count = source(block);
+    if (!count) return false;
+    if (*count == 0) break;
+    if (!FeedRequestText(splitter, std::span(block).first(*count), onLine)) break;
+  }
+  if (!stopped) FinishRequestText(splitter, onLine);
+  return true;
+}
+
+std::optional<RequestListRecord> BuildRequestList(const BlockSource& source) {
+  RequestListRecord list;
+  list.slots[0] = std::string(PanelDumpEntry);
+  const bool read = ForEachEntryLine(source, [&list](int, std::string_view line) {
+    if (list.count == RequestListSlots) {
+      // The list is full: the rest of the file is not listed, and the lookup of a
+      // picked entry never needs it.
+      list.entriesLeftOut = true;
+      return false;
+    }
+    list.slots[static_cast<std::size_t>(list.count)] = RequestName(line);
+    ++list.count;
+    return true;
+  });
+  // A file that fails part way is listed as far as it was read.
+  if (!read && list.count == 1) return std::nullopt;
+  return list;
+}
+
+std::optional<std::string> FindEntryLine(const BlockSource& source, int entryNumber) {
+  std::optional<std::string> found;
+  ForEachEntryLine(source, [&](int number, std::string_view line) {
+    if (number != entryNumber) return true;
+    found = std::string(line);
+    return false;
+  });
+  return found;
+}
+
+std::string PickRequest() {
+  const std::optional<RequestListRecord> list =
+      WithRequestFile([](const BlockSource& source) { return BuildRequestList(source); });
+  if (!list) {
+    ShowFileMessage(UnreadableText);
+    return std::string(PickCancelled);
+  }
+  if (list->entriesLeftOut) ShowFileMessage(EntriesLeftOutText);
+
+  screenkit::PickFromList(list->slots, static_cast<int>(RequestNameLength), list->count);
+  if (screenkit::PickLastKey == EscapeKey) return std::string(PickCancelled);
+  if (screenkit::PickedIndex <= 1) return {};
+
+  const int entryNumber = screenkit::PickedIndex - 1;
+  const std::optional<std::string> line = WithRequestFile(
+      [entryNumber](const BlockSource& source) { return FindEntryLine(source, entryNumber); });
+  if (!line) {
+    // The file changed or failed between the two readings.
+    ShowFileMessage(UnreadableText);
+    return std::string(PickCancelled);
+  }
+  return *line;
+}
+
+}  // namespace vostrika::transfer

@@ -1,0 +1,84 @@
+// The request file vostrika.drq: a hand-written text file of lines, one request on
+// each entry line (an opening mark, the name up to the next double quote, the closing
+// quote, then the request words). PickRequest lists the names behind the fixed entry
+// "Initiate Pannel Dump" and returns the line of the entry picked.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vostrika::transfer {
+
+inline constexpr std::string_view RequestFileName = "vostrika.drq";
+inline constexpr std::string_view PanelDumpEntry = "Initiate Pannel Dump";
+// What PickRequest returns when the user cancelled the pick.
+inline constexpr std::string_view PickCancelled = "~~~NOGO!~~~";
+
+// Characters of a line that are read; the rest of a longer line is skipped.
+inline constexpr std::size_t RequestLineLength = 255;
+inline constexpr std::size_t RequestNameLength = 35;
+// The fixed first entry and up to 99 entries of the file.
+inline constexpr int RequestListSlots = 100;
+
+// The file's bytes block by block: the count read (0 at the end of the file), or none
+// when the file cannot be read any further.
+using BlockSource = std::function<std::optional<std::size_t>(std::span<std::uint8_t>)>;
+
+// Cuts the file into lines. A line ends at a carriage return; a line feed right
+// after it is skipped, a line feed alone is part of the line. Ctrl-Z ends the file.
+struct RequestLineSplitterRecord {
+  std::string line;                 // the first 255 characters of the line being read
+  bool lineStarted = false;         // at least one character of it has been read
+  bool afterCarriageReturn = false; // the byte before ended a line
+  bool ended = false;               // Ctrl-Z seen: nothing more is read
+};
+
+// Called with every complete line; returns false to stop reading.
+using LineHandler = std::function<bool(std::string_view line)>;
+
+// Feeds the next bytes of the file. False once the handler stopped or Ctrl-Z came.
+bool FeedRequestText(RequestLineSplitterRecord& splitter, std::span<const std::uint8_t> bytes,
+                     const LineHandler& onLine);
+// The end of the file: hands over a last line that no carriage return ended.
+void FinishRequestText(RequestLineSplitterRecord& splitter, const LineHandler& onLine);
+
+enum class RequestLineKind { Empty, Comment, Entry };
+
+// Decided on the line exactly as read: no characters, a ';' first, or anything else.
+RequestLineKind ClassifyRequestLine(std::string_view line);
+
+// The text after the first character up to the next double quote, cut to 35 characters;
+// empty when no double quote follows.
+std::string RequestName(std::string_view entryLine);
+
+// Called with each entry line and its number (1, 2, ...); returns false to stop.
+using EntryHandler = std::function<bool(int entryNumber, std::string_view line)>;
+
+// Reads the lines of the source and hands over the entry lines: the one rule by which
+// both the list and the lookup of the picked entry count entries. False when the
+// source failed before its end.
+bool ForEachEntryLine(const BlockSource& source, const EntryHandler& onEntry);
+
+struct RequestListRecord {
+  std::array<std::string, RequestListSlots> slots;  // slot 1 (index 0) is the panel dump
+  int count = 1;                                     // filled slots
+  bool entriesLeftOut = false;                       // the file holds more than 99 entries
+};
+
+// The list of names; none when the source cannot be read at all.
+std::optional<RequestListRecord> BuildRequestList(const BlockSource& source);
+// The whole entry line of that number as read; none when it is not there.
+std::optional<std::string> FindEntryLine(const BlockSource& source, int entryNumber);
+
+// Lets the user pick a request: the whole entry line picked, the empty text for the
+// panel dump, or PickCancelled. The caller has checked that the file exists, saved
+// the screen and written its hint on row 25.
+std::string PickRequest();
+
+}  // namespace vostrika::transfer

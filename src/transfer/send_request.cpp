@@ -1,0 +1,110 @@
+#include "transfer/send_request.h"
+
+#include <string>
+
+#include "midiport/input_ring.h"
+#include "midiport/send_midi_byte.h"
+#include "screenkit/fast_write.h"
+#include "screenkit/field_input.h"
+#include "screenkit/file_names.h"
+#include "screenkit/strings.h"
+#include "screenkit/window.h"
+#include "shell/setup_field_style.h"
+#include "transfer/request_file.h"
+
+namespace vostrika::transfer {
+
+namespace {
+
+constexpr int SavedScreenSlot = 1;
+
+constexpr int MessageRow = 23;
+constexpr int MessageForeground = 14;
+constexpr int MessageBackground = 4;
+constexpr int MessageFrame = 2;
+constexpr int MissingFileColumn = 21;
+constexpr std::string_view MissingFileText = " VOSTRIKA.DRQ not in current directory ";
+
+constexpr int HintRow = 25;
+constexpr std::string_view CancelHint = " Hit ESC To Cancel ";
+
+// The value prompt: on row 25 from column 25, a three-character field, no frame.
+constexpr int PromptColumn = 25;
+constexpr int PromptRow = 25;
+constexpr int ValueFieldLength = 3;
+
+void ShowRefusal(std::string_view text) {
+  const int column = (80 - static_cast<int>(text.size()) - 2) / 2 + 1;
+  screenkit::MessageBox(column, MessageRow, MessageForeground, MessageBackground, MessageFrame,
+                        text);
+}
+
+std::uint8_t AskForValue(std::string_view promptWord) {
+  const std::string prompt = std::string(promptWord) + " ";
+  std::uint8_t value = 0;
+  do {
+    screenkit::ReadByteValue(PromptColumn, PromptRow, ValueFieldLength, prompt, 0, value, 0,
+                             AskedValueMaximum);
+  } while (value > AskedValueMaximum);
+  return value;
+}
+
+std::uint8_t NoQuestion(std::string_view) { return 0; }
+
+}  // namespace
+
+std::string_view RefusalText(CompileOutcome outcome) {
+  switch (outcome) {
+    case CompileOutcome::Compiled: return {};
+    case CompileOutcome::TooManyEntries: return " Request longer than 20 entries - nothing sent ";
+    case CompileOutcome::NoEndOfExclusive: return " Request without F7 at its end - nothing sent ";
+    case CompileOutcome::PlaceholderWithoutCounter:
+      return " Request has a counter value but no CN - nothing sent ";
+  }
+  return {};
+}
+
+bool SendRequest() {
+  shell::SetSetupFieldStyle();
+  screenkit::SaveScreen(SavedScreenSlot);
+  if (!screenkit::FileExists(RequestFileName)) {
+    screenkit::MessageBox(MissingFileColumn, MessageRow, MessageForeground, MessageBackground,
+                          MessageFrame, MissingFileText);
+    screenkit::DisposeScreen(SavedScreenSlot);
+    return false;
+  }
+  screenkit::WriteCentered(HintRow, 15, 4, CancelHint);
+  const std::string line = PickRequest();
+  screenkit::RestoreScreen(SavedScreenSlot);
+  screenkit::DisposeScreen(SavedScreenSlot);
+  if (line == PickCancelled) {
+    screenkit::FillBackground(10, 11, 62, 23);
+    return false;
+  }
+
+  // Input received until now is dropped: the answer to this request starts at
+  // ring position 1.
+  midiport::ResetInputRing();
+  const std::string words = RequestWords(line);
+  // The panel dump, and an entry without words: nothing to send.
+  if (screenkit::WordCount(words) == 0) return true;
+
+  // A request that cannot be sent is refused before the user is asked anything; the
+  // answers can still make it one (an OR giving FF), so it is checked again after.
+  CompileResult compiled = CompileRequest(words, NoQuestion);
+  if (compiled.outcome == CompileOutcome::Compiled) {
+    compiled = CompileRequest(words, AskForValue);
+    screenkit::FillBackground(PromptColumn, PromptRow, 80, PromptRow);
+  }
+  if (compiled.outcome != CompileOutcome::Compiled) {
+    ShowRefusal(RefusalText(compiled.outcome));
+    return false;
+  }
+
+  for (const std::uint8_t byte : ExpandRequest(compiled.request)) {
+    midiport::SendMidiByte(midiport::send_kind::MidiData, byte);
+  }
+  return true;
+}
+
+}  // namespace vostrika::transfer

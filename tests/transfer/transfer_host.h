@@ -1,0 +1,80 @@
+// The transfer tests' machine: the test host with the port started, the primary
+// buffer segment taken, a request file for the demo instrument in the current
+// directory, and the instrument (or the host's scripted peer) behind the interface.
+#pragma once
+
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "midiport/start_midi_port.h"
+#include "platform/demo_instrument.h"
+#include "shell/settings.h"
+#include "store/dump_buffer.h"
+#include "support/test_host.h"
+
+namespace vostrika::transfer {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Entries 2..5 of the pick list.
+inline constexpr const char* DemoRequestFile =
+    "; the demo instrument\r\n"
+    "\"All voices\" F0 7D 10 01 F7\r\n"
+    "\"One voice\" F0 7D 10 02 ASK VOICE F7\r\n"
+    "\"Voices one by one\" CN 0 31 F0 7D 10 02 CV F7\r\n"
+    "\"Bank with handshake\" F0 7D 10 03 F7\r\n";
+
+inline const Bytes DemoAcknowledge{0xF0, 0x7D, 0x10, 0x7F, 0xF7};
+
+struct TransferHost {
+  explicit TransferHost(bool withDemo = true,
+                        platform::DemoInstrumentSettings demoSettings = {}) {
+    if (withDemo) demo = &host.UseLink(std::make_unique<platform::DemoInstrument>(demoSettings));
+    midiport::StartMidiPort();
+    store::TakePrimarySegment();
+    shell::Settings.Extension = "MEX";
+    testing::WriteFile(host.Directory() / "vostrika.drq", DemoRequestFile);
+  }
+
+  // The bytes of a file in the current directory.
+  Bytes FileBytes(const std::string& name) const {
+    const std::string content = testing::ReadFile(host.Directory() / name);
+    return {content.begin(), content.end()};
+  }
+  // The bytes the program sent to the instrument.
+  Bytes Heard() const {
+    Bytes bytes;
+    for (const auto& heard : demo->Heard()) bytes.push_back(heard.value);
+    return bytes;
+  }
+  // The bank as the instrument holds it now, as its voice messages.
+  Bytes Bank() const {
+    Bytes bank;
+    const auto voices = demo->Voices();
+    for (int voice = 0; voice < platform::DemoVoiceCount; ++voice) {
+      const Bytes message = platform::DemoVoiceMessage(voice, voices[static_cast<std::size_t>(voice)]);
+      bank.insert(bank.end(), message.begin(), message.end());
+    }
+    return bank;
+  }
+  // The dump in the buffer, in chain order.
+  static Bytes Dump() {
+    Bytes dump;
+    for (const auto piece : store::ChainPieces()) dump.insert(dump.end(), piece.begin(), piece.end());
+    return dump;
+  }
+
+  testing::TestHost host;
+  platform::DemoInstrument* demo = nullptr;
+};
+
+// Data bytes below 80h, so that no F7 or FEh is among them.
+inline Bytes Pattern(std::size_t count, std::size_t offset = 0) {
+  Bytes bytes(count);
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>((i + offset) % 0x7F);
+  return bytes;
+}
+
+}  // namespace vostrika::transfer
