@@ -2,6 +2,7 @@
 // terminal and interface in place of the PC's, and runs the system.
 #include <unistd.h>
 
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ namespace {
 using namespace vostrika;
 
 constexpr int UsageExitCode = 2;
+constexpr int InternalErrorExitCode = 70;
 
 int RunInTerminal(const shell::CommandLine& line) {
   std::string error;
@@ -56,7 +58,15 @@ int RunInTerminal(const shell::CommandLine& line) {
     platform::EmulatedBus bus(*link);
     platform::InstallBus(bus);
     platform::InterruptThread interrupts(bus);
-    exitCode = shell::RunProgram(line.words);
+    try {
+      exitCode = shell::RunProgram(line.words);
+    } catch (const std::exception& failure) {
+      // The end actions have run; give the user the terminal back before the report.
+      interrupts.Stop();
+      terminal.Close();
+      std::cerr << "vostrika: stopped by an internal error: " << failure.what() << '\n';
+      return InternalErrorExitCode;
+    }
     interrupts.Stop();
   } else {
     // A termination signal came while the window was too small: nothing had started.

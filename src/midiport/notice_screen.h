@@ -23,7 +23,7 @@ inline constexpr NoticeLine NoticeLines[] = {
     {10, " or the maker's board, nodes 9:999/102 & 9:999/103, tel. 555-0199 "},
     {12, " Notice too that YOU are responsible if there will be"},
     {13, " no more updates. Help to make this software perfect."},
-    {15, " The Vostrika workshop, 14 March 1994 "},
+    {15, " Lindqvale Soft, the makers of VOSTRIKA, 18 April 1991 "},
     {17, " You can disable this message by adding /NM "},
 };
 

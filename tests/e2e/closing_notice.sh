@@ -24,7 +24,7 @@ status=$(wait_for_exit)
 [[ "$status" == 0 ]] || fail "exit status $status"
 alternate_screen_on && fail "the terminal was left in full-screen mode"
 screen_text | grep -qF "You can disable this message by adding /NM" || fail "the notice did not stay"
-cleanup
+new_terminal
 
 start_program "$directory" "$program" --port=none /NM
 quit_through_the_menu

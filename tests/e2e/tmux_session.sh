@@ -4,6 +4,8 @@ set -euo pipefail
 
 E2E_SOCKET="vostrika-e2e-$$"
 E2E_SESSION=e2e
+# The program's exit status lands here: tmux does not always reap a pane's process.
+E2E_STATUS=$(mktemp -u)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -12,7 +14,16 @@ fail() {
   exit 1
 }
 
-cleanup() { tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true; }
+cleanup() {
+  tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
+  rm -f "$E2E_STATUS"
+}
+
+# new_terminal: the next start_program gets a server of its own.
+new_terminal() {
+  cleanup
+  E2E_SOCKET="vostrika-e2e-$$-$RANDOM"
+}
 trap cleanup EXIT
 
 # start_program DIRECTORY COMMAND...: runs the command in DIRECTORY inside the terminal.
@@ -21,8 +32,9 @@ start_program() {
   shift
   local command
   printf -v command '%q ' "$@"
+  rm -f "$E2E_STATUS"
   tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -x 80 -y 25 -s "$E2E_SESSION" \
-    "cd $(printf '%q' "$directory") && exec $command"
+    "cd $(printf '%q' "$directory") && $command; echo \$? > $(printf '%q' "$E2E_STATUS")"
   tmux -L "$E2E_SOCKET" set-option -t "$E2E_SESSION" remain-on-exit on >/dev/null
 }
 
@@ -42,7 +54,7 @@ wait_for() {
   fail "the screen never showed: $text"
 }
 
-program_ended() { [[ $(tmux -L "$E2E_SOCKET" display -p -t "$E2E_SESSION" '#{pane_dead}') == 1 ]]; }
+program_ended() { [[ -s "$E2E_STATUS" ]]; }
 
 # wait_for_exit [SECONDS]: until the program has ended; prints its exit status.
 wait_for_exit() {
@@ -50,7 +62,7 @@ wait_for_exit() {
   local deadline=$((SECONDS + seconds))
   while ((SECONDS < deadline)); do
     if program_ended; then
-      tmux -L "$E2E_SOCKET" display -p -t "$E2E_SESSION" '#{pane_dead_status}'
+      cat "$E2E_STATUS"
       return 0
     fi
     sleep 0.1
