@@ -1,24 +1,34 @@
 #include "midiport/send_pacing.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace vostrika::midiport {
 
 namespace {
-// The end of the last pause: when the byte after it was due.
-std::optional<platform::Instant> lastDeadline;
+
+struct PacingChain {
+  platform::Instant nextDue;   // when the next byte is due
+  platform::Instant lastWake;  // when the last pause ended
+};
+
+std::optional<PacingChain> chain;
+
 }  // namespace
 
 void PauseAfterSentByte(int pauseMs) {
   const platform::Instant now = platform::Now();
-  const bool onSchedule = lastDeadline.has_value() && now - *lastDeadline <= PacingChainSlack;
-  const platform::Instant due = onSchedule ? *lastDeadline : now;
-  lastDeadline = due + platform::Milliseconds(pauseMs);
-  platform::DelayUntil(*lastDeadline);
+  const platform::Instant pause = platform::Milliseconds(pauseMs);
+  const bool onSchedule = chain.has_value() && now - chain->nextDue <= PacingChainSlack;
+  const platform::Instant due = (onSchedule ? chain->nextDue : now) + pause;
+  // Catching up, the pauses end no closer together than half their length.
+  const platform::Instant wake = onSchedule ? std::max(due, chain->lastWake + pause / 2) : due;
+  platform::DelayUntil(wake);
+  chain = PacingChain{due, platform::Now()};
 }
 
 void ResetSendPacing() {
-  lastDeadline.reset();
+  chain.reset();
 }
 
 }  // namespace vostrika::midiport

@@ -8,12 +8,13 @@
 
 namespace vostrika::midiport {
 
-// A byte sent later than this after it was due (after a wait for a key, a long
-// redraw, the first byte of a send) starts a new chain from now: a small delay (a late
-// wake-up) is made up by the next pauses, a large one is not made up by a burst.
-inline constexpr platform::Instant PacingChainSlack = platform::Milliseconds(2);
+// A byte sent later than this after it was due (after a wait for a key, the first
+// byte of a send) starts a new chain from now: that time is not made up.
+inline constexpr platform::Instant PacingChainSlack = platform::Milliseconds(10);
 
-// Waits until `pauseMs` after the time the byte just sent was due.
+// Waits until `pauseMs` after the time the byte just sent was due. Time lost to a late
+// wake-up is made up by shorter pauses, but none shorter than half its length, so
+// bytes never leave faster than two a millisecond.
 void PauseAfterSentByte(int pauseMs);
 
 void ResetSendPacing();

@@ -85,7 +85,9 @@ void AppendUtf8(std::string& out, char32_t point) {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(std::uint8_t code) { return UnicodeOfCode[code]; }
+char32_t Cp437ToUnicode(std::uint8_t code) {
+  return UnicodeOfCode[code];
+}
 
 char Cp437ToAscii(std::uint8_t code) {
   if (code < FirstPrintableAscii) return AsciiOfLowCodes[code];

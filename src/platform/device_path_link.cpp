@@ -24,20 +24,22 @@ std::string Refusal(const std::string& path, const std::string& reason) {
   return "cannot open MIDI port " + path + ": " + reason;
 }
 
-std::string SystemReason() { return std::strerror(errno); }
+std::string SystemReason() {
+  return std::strerror(errno);
+}
 
-bool TryAgain(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+bool TryAgain(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
 
 timespec ToTimespec(Instant span) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(span);
-  return {static_cast<time_t>(seconds.count()),
-          static_cast<long>((span - seconds).count())};
+  return {static_cast<time_t>(seconds.count()), static_cast<long>((span - seconds).count())};
 }
 
 }  // namespace
 
-std::unique_ptr<DevicePathLink> DevicePathLink::Open(const std::string& path,
-                                                     std::string& error) {
+std::unique_ptr<DevicePathLink> DevicePathLink::Open(const std::string& path, std::string& error) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) {
     error = Refusal(path, SystemReason());

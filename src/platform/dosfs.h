@@ -23,7 +23,8 @@ std::string CurrentDirectory();
 // component does not exist. A trailing '/' is kept.
 std::optional<std::string> Resolve(std::string_view path);
 // The directory part resolved and the last component as it exists, or as given when
-// no such entry exists: where a new file of that name is created.
+// no such entry exists: where a new file of that name is created. None when the
+// directory does not exist or the path names no file (it ends in '/').
 std::optional<std::string> ResolveForCreate(std::string_view path);
 
 // DOS mask rules, case-insensitive: "*.MEX" matches dump.mex, "*.*" every name
@@ -50,9 +51,11 @@ enum class SearchOutcome { Found, NoneFound, PathNotFound };
 
 // A directory search for a path whose last component is a mask ("DIR/*.MEX"), with
 // every attribute: hidden, system and directory entries count ("." and ".." do not).
+// PathNotFound when the directory part does not resolve to a directory.
 SearchOutcome Search(std::string_view pathWithMask);
 
-// The entries of a directory ("." and ".." left out), or none when it cannot be read.
+// The entries of a directory ("." and ".." left out) in byte order of their names, or
+// none when it cannot be read.
 std::optional<std::vector<Entry>> ListDirectory(std::string_view directory);
 
 // Whole-file helpers.

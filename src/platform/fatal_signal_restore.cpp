@@ -101,6 +101,8 @@ void RestoreTerminalOnFatalSignal(int inputFd, int outputFd) {
   armed.store(true);
 }
 
-void ForgetTerminalOnFatalSignal() { armed.store(false); }
+void ForgetTerminalOnFatalSignal() {
+  armed.store(false);
+}
 
 }  // namespace vostrika::platform

@@ -25,8 +25,12 @@ struct KeyTranslation {
   int dosKey;
 };
 
-constexpr TerminalKey Function(int cursesKey) { return {true, static_cast<std::uint32_t>(cursesKey)}; }
-constexpr TerminalKey Character(std::uint32_t character) { return {false, character}; }
+constexpr TerminalKey Function(int cursesKey) {
+  return {true, static_cast<std::uint32_t>(cursesKey)};
+}
+constexpr TerminalKey Character(std::uint32_t character) {
+  return {false, character};
+}
 
 // The keypad's corner keys (A1, A3, C1, C3) are what some terminals send for
 // Home, PgUp, End and PgDn with Num Lock off. Enter arrives as CR (nonl), but a

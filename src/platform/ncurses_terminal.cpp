@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <clocale>
-#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <string_view>
@@ -63,10 +62,23 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
+// A stream of ncurses' own on a duplicate of `fd`, so that closing it leaves `fd` open.
+std::FILE* StreamOn(int fd, const char* mode) {
+  const int duplicate = dup(fd);
+  if (duplicate < 0) return nullptr;
+  std::FILE* stream = fdopen(duplicate, mode);
+  if (stream == nullptr) close(duplicate);
+  return stream;
+}
+
+// A signal may reach another thread than the one that waits for input, so a wait
+// looks at the termination flag and at ncurses' resize flag at least this often.
+constexpr std::int64_t SignalCheckIntervalMs = 50;
+
 int PollTimeoutMs(Instant deadline, Instant now) {
-  if (deadline == Instant::max()) return -1;
+  if (deadline == Instant::max()) return static_cast<int>(SignalCheckIntervalMs);
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-  return static_cast<int>(std::clamp<std::int64_t>(left, 0, INT_MAX));
+  return static_cast<int>(std::clamp<std::int64_t>(left, 0, SignalCheckIntervalMs));
 }
 
 }  // namespace
@@ -76,7 +88,9 @@ NcursesTerminal::NcursesTerminal() : NcursesTerminal(STDIN_FILENO, STDOUT_FILENO
 NcursesTerminal::NcursesTerminal(int inputFd, int outputFd, std::string terminalType)
     : inputFd_(inputFd), outputFd_(outputFd), terminalType_(std::move(terminalType)) {}
 
-NcursesTerminal::~NcursesTerminal() { Close(); }
+NcursesTerminal::~NcursesTerminal() {
+  Close();
+}
 
 bool NcursesTerminal::Open(std::string& error) {
   if (open_) return true;
@@ -92,8 +106,8 @@ bool NcursesTerminal::Open(std::string& error) {
   std::setlocale(LC_ALL, "");
   glyphs_ = std::string_view(nl_langinfo(CODESET)) == "UTF-8" ? GlyphSet::Unicode : GlyphSet::Ascii;
 
-  inputFile_ = fdopen(dup(inputFd_), "r");
-  outputFile_ = fdopen(dup(outputFd_), "w");
+  inputFile_ = StreamOn(inputFd_, "r");
+  outputFile_ = StreamOn(outputFd_, "w");
   RestoreTerminalOnFatalSignal(inputFd_, outputFd_);
   InstallFatalSignalRestore();
   screen_ = (inputFile_ != nullptr && outputFile_ != nullptr)
@@ -238,14 +252,17 @@ void NcursesTerminal::RingBell() {
 std::optional<InputEvent> NcursesTerminal::Next(Instant deadline) {
   while (open_) {
     if (auto event = ReadArrived()) return event;
+    if (TerminationSignalPending()) return std::nullopt;
     const Instant now = deadline == Instant::max() ? Instant{0} : platform::Now();
     if (now >= deadline) return std::nullopt;
     pollfd watch{inputFd_, POLLIN, 0};
-    const int ready = poll(&watch, 1, PollTimeoutMs(deadline, now));
-    // A signal: a resize shows as KEY_RESIZE; anything else is the caller's to see.
-    if (ready < 0) return ReadArrived();
-    if ((watch.revents & POLLIN) == 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-      // The terminal has gone away: end as a hang-up does, rather than spin.
+    // A signal (a resize, a termination) interrupts the poll, or arrives on another
+    // thread and is seen at the end of a slice.
+    if (poll(&watch, 1, PollTimeoutMs(deadline, now)) <= 0) continue;
+    if ((watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      // The terminal has gone away: what it sent before still counts; then the
+      // program ends as on a hang-up, rather than spin on a dead descriptor.
+      if (auto event = ReadArrived()) return event;
       raise(SIGHUP);
       return std::nullopt;
     }

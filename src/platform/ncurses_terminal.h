@@ -61,8 +61,9 @@ class NcursesTerminal final : public TerminalAdapter, public InputSource {
   void Flush() override;
   void RingBell() override;
 
-  // InputSource. Returns nothing when the deadline passes or a signal interrupts
-  // the wait; Instant::max() waits without a time limit.
+  // InputSource. Returns nothing when the deadline passes or a termination signal
+  // is pending; Instant::max() waits without a time limit. A resize comes back as
+  // Kind::Resized (with the message already drawn when the window is too small).
   std::optional<InputEvent> Next(Instant deadline) override;
   bool HasMouse() override { return mouseReports_ != 0; }
 
@@ -90,7 +91,7 @@ class NcursesTerminal final : public TerminalAdapter, public InputSource {
   ColourDepth depth_ = ColourDepth::None;
   std::array<wchar_t, 256> glyphOf_{};
   std::array<CellStyle, 256> styleOf_{};
-  int cursorVisibility_ = -1;  // as last given to curs_set; -1 unknown
+  int cursorVisibility_ = -1;       // as last given to curs_set; -1 unknown
   std::uint32_t mouseReports_ = 0;  // the mouse events ncurses agreed to report
   std::uint8_t buttons_ = 0;
 };

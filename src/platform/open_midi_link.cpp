@@ -4,7 +4,11 @@
 
 #include "platform/demo_instrument.h"
 #include "platform/device_path_link.h"
+#include "platform/jack_link.h"
 #include "platform/no_link.h"
+#include "platform/raw_midi_link.h"
+#include "platform/raw_midi_ports.h"
+#include "platform/sequencer_link.h"
 
 namespace vostrika::platform {
 
@@ -31,16 +35,37 @@ std::unique_ptr<MidiLink> OpenPath(std::string_view spec, std::string& error) {
   return DevicePathLink::Open(std::string(spec), error);
 }
 
+std::unique_ptr<MidiLink> OpenRawMidi(std::string_view spec, std::string& error) {
+  return RawMidiLink::Open(spec, error);
+}
+
+std::unique_ptr<MidiLink> OpenSequencer(std::string_view spec, std::string& error) {
+  return SequencerLink::Open(spec, error);
+}
+
+std::unique_ptr<MidiLink> OpenJack(std::string_view spec, std::string& error) {
+  return JackLink::Open(spec, error);
+}
+
+// No port named: the first raw MIDI device (any free subdevice of it), else nothing.
+std::unique_ptr<MidiLink> OpenDefault(std::string& error) {
+  const auto first = FirstRawMidiPort();
+  if (!first) return std::make_unique<NoLink>();
+  return RawMidiLink::Open(
+      "hw:" + std::to_string(first->card) + "," + std::to_string(first->device), error);
+}
+
 constexpr std::array LinkKinds{
-    LinkKind{"none", OpenNothing},
-    LinkKind{"demo", OpenDemoInstrument},
-    LinkKind{"demo:", OpenDemoInstrument},
+    LinkKind{"none", OpenNothing},         LinkKind{"demo", OpenDemoInstrument},
+    LinkKind{"demo:", OpenDemoInstrument}, LinkKind{"hw:", OpenRawMidi},
+    LinkKind{"seq:", OpenSequencer},       LinkKind{"jack", OpenJack},
+    LinkKind{"jack:", OpenJack},
 };
 
 }  // namespace
 
 std::unique_ptr<MidiLink> OpenMidiLink(std::string_view spec, std::string& error) {
-  if (spec.empty()) return OpenNothing(spec, error);
+  if (spec.empty()) return OpenDefault(error);
   for (const LinkKind& kind : LinkKinds) {
     if (Names(kind, spec)) return kind.open(spec, error);
   }

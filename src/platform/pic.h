@@ -28,8 +28,12 @@ inline constexpr std::uint8_t FirstVector = 0x08;
 // As the machine starts: timer and keyboard open, every other line masked.
 inline constexpr std::uint8_t StartMask = 0xFC;
 
-constexpr std::uint8_t LineBit(int line) { return static_cast<std::uint8_t>(1u << line); }
-constexpr std::uint8_t VectorOf(int line) { return static_cast<std::uint8_t>(FirstVector + line); }
+constexpr std::uint8_t LineBit(int line) {
+  return static_cast<std::uint8_t>(1u << line);
+}
+constexpr std::uint8_t VectorOf(int line) {
+  return static_cast<std::uint8_t>(FirstVector + line);
+}
 
 class Controller {
  public:

@@ -30,7 +30,9 @@ timespec ToTimespec(Instant instant) {
 
 }  // namespace
 
-RealClock::RealClock() { prctl(PR_SET_TIMERSLACK, TimerSlackNs, 0, 0, 0); }
+RealClock::RealClock() {
+  prctl(PR_SET_TIMERSLACK, TimerSlackNs, 0, 0, 0);
+}
 
 Instant RealClock::Now() {
   timespec now{};
@@ -55,7 +57,8 @@ void RealClock::WaitForInputUntil(Instant deadline) {
     const Instant now = Now();
     if (now >= deadline) return;
     // steady_clock is CLOCK_MONOTONIC with the same zero, so the instants carry over.
-    const std::chrono::steady_clock::time_point until{std::min(deadline, now + SignalCheckInterval)};
+    const std::chrono::steady_clock::time_point until{
+        std::min(deadline, now + SignalCheckInterval)};
     inputArrived_.wait_until(lock, until);
   }
 }

@@ -8,7 +8,9 @@ namespace {
 
 constexpr std::uint8_t NoBreakSpace = 255;
 
-bool IsBlank(std::uint8_t code) { return code == ' ' || code == 0 || code == NoBreakSpace; }
+bool IsBlank(std::uint8_t code) {
+  return code == ' ' || code == 0 || code == NoBreakSpace;
+}
 
 // The row's codes up to its last visible one.
 std::string TrimmedRow(const ScreenModel& screen, int row) {

@@ -17,14 +17,16 @@ constexpr int DarkColours = 8;
 constexpr int AllColours = 16;
 
 // PC colour number (0..7) -> curses colour number.
-constexpr std::array<int, DarkColours> CursesColourOf = {
-    COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN, COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW,
-    COLOR_WHITE};
+constexpr std::array<int, DarkColours> CursesColourOf = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
+                                                         COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
+                                                         COLOR_YELLOW, COLOR_WHITE};
 static_assert(COLOR_BLUE == 4 && COLOR_RED == 1, "curses colour order");
 
 // Without colours, the dark screen backgrounds (black, blue) stay normal video and
 // every other background, as used for highlights and fields, is reversed.
-constexpr bool IsDarkBackground(int pcColour) { return pcColour == 0 || pcColour == 1; }
+constexpr bool IsDarkBackground(int pcColour) {
+  return pcColour == 0 || pcColour == 1;
+}
 
 int ForegroundCount(ColourDepth depth) {
   return depth == ColourDepth::Sixteen ? AllColours : DarkColours;
@@ -67,7 +69,11 @@ int ColourPairCount(ColourDepth depth) {
   return depth == ColourDepth::None ? 0 : ForegroundCount(depth) * DarkColours;
 }
 
-int PairForeground(int pair, ColourDepth depth) { return pair % ForegroundCount(depth); }
-int PairBackground(int pair, ColourDepth depth) { return pair / ForegroundCount(depth); }
+int PairForeground(int pair, ColourDepth depth) {
+  return pair % ForegroundCount(depth);
+}
+int PairBackground(int pair, ColourDepth depth) {
+  return pair / ForegroundCount(depth);
+}
 
 }  // namespace vostrika::platform

@@ -33,9 +33,9 @@ void ShowAboutBox() {
   screenkit::WriteAt(19, 13, 15, 4, NoticeLine);
   screenkit::WriteAt(19, 14, 15, 4, ContactLine);
   // The figure can pass 32 bits here; up to 14 digits the line still fits the box.
-  screenkit::WriteCentered(15, 15, 4,
-                           " Still got " + std::to_string(platform::LargestFreeBlock()) +
-                               " bytes left to play with");
+  screenkit::WriteCentered(
+      15, 15, 4,
+      " Still got " + std::to_string(platform::LargestFreeBlock()) + " bytes left to play with");
   screenkit::WaitOrKey(ShownMs);
   screenkit::RestoreScreenPart(AboutSlot, Left, Top, Right, Bottom, Left, Top);
   screenkit::DisposeScreen(AboutSlot);

@@ -41,7 +41,9 @@ struct MenuCommand {
   Command command;
 };
 
-void RequestQuit() { QuitRequested = true; }
+void RequestQuit() {
+  QuitRequested = true;
+}
 
 // A pick that is not here (the fifth main pick, Esc) does nothing.
 constexpr std::array Commands{

@@ -40,7 +40,9 @@ std::optional<std::string> LastWrongWord(std::string_view command) {
   return wrong;
 }
 
-void ClearDialogRows() { screenkit::FillBackground(1, 21, 80, 24); }
+void ClearDialogRows() {
+  screenkit::FillBackground(1, 21, 80, 24);
+}
 
 }  // namespace
 

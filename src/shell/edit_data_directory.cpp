@@ -34,8 +34,8 @@ void EditDataDirectory() {
     directory = screenkit::UpperCase(directory);
     // Found through dosfs whatever case the directory has on the disk; an empty entry
     // searches the current directory.
-    pathMissing = dosfs::Search(directory + "*." + Settings.Extension) ==
-                  dosfs::SearchOutcome::PathNotFound;
+    pathMissing =
+        dosfs::Search(directory + "*." + Settings.Extension) == dosfs::SearchOutcome::PathNotFound;
   } while (pathMissing);
 }
 

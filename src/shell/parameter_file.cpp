@@ -39,8 +39,7 @@ constexpr std::string_view ExtensionComment =
 constexpr std::string_view BlockDelayComment = "Used milliseconds between 2 pakkets of data";
 constexpr std::string_view AcknowledgeCommentLine =
     "Next command is the acknowledge string send after each block of data";
-constexpr std::string_view TimeOutComment =
-    "ack. will be send if the synt is waiting for answer";
+constexpr std::string_view TimeOutComment = "ack. will be send if the synt is waiting for answer";
 
 bool Contains(std::string_view line, std::string_view key) {
   return line.find(key) != std::string_view::npos;

@@ -140,7 +140,7 @@ DumpFileRead ReadDumpFile(std::string_view path, std::string* error) {
     case Growth::Failed:
       return unreadable();
     case Growth::TooLarge:
-      // As a receive that overflows: the first segment keeps its bytes.
+      // Refused, but the first segment keeps its 65000 bytes, which Send still sends.
       ReleaseExtraSegments();
       DumpBuffer.ByteCount = SegmentSize;
       return DumpFileRead::TooMuch;

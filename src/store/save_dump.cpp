@@ -1,7 +1,5 @@
 #include "store/save_dump.h"
 
-#include <algorithm>
-
 #include "platform/dosfs.h"
 #include "platform/input.h"
 #include "platform/screen_model.h"

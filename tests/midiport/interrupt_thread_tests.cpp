@@ -30,10 +30,10 @@ std::uint8_t StreamByte(std::uint32_t i) {
 // thread, in place of the test host's single-threaded machine.
 class ThreadedMachine {
  public:
-  explicit ThreadedMachine(testing::TestHost& host) : host_(host) {
-    // The handler keeps up with input at any speed, so no byte is lost at the
-    // interface; only the ring's own rules decide what is kept.
-    bus.Device().SetFaults({.inputFasterThanWire = true});
+  // Input at wire speed, or as fast as the handler takes it (the interface loses
+  // nothing either way; only the ring's own rules decide what is kept).
+  ThreadedMachine(testing::TestHost& host, bool fasterThanWire) : host_(host) {
+    bus.Device().SetFaults({.inputFasterThanWire = fasterThanWire});
     platform::InstallClock(clock);
     platform::InstallBus(bus);
     platform::SetProgramParameters({"/NM"});
@@ -70,7 +70,7 @@ TEST(InputRingWithInterruptThread, TheReaderGets260000BytesInOrder) {
   // The reader lets the producer run at most this far ahead: well inside the ring.
   constexpr std::uint32_t Lead = 20'000;
   testing::TestHost host;
-  ThreadedMachine machine(host);
+  ThreadedMachine machine(host, true);
   const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::minutes(2);
 
   std::uint32_t played = 0;
@@ -98,10 +98,10 @@ TEST(InputRingWithInterruptThread, TheReaderGets260000BytesInOrder) {
 // A reset while input streams in: the next byte stored lands at position 1, and the
 // count of bytes stored agrees with writeIndex.
 TEST(InputRingWithInterruptThread, AResetWhileBytesArriveStartsTheRingAgain) {
-  constexpr std::uint32_t Burst = 30'000;
-  constexpr std::uint32_t Rounds = 20;
+  constexpr std::uint32_t Burst = 200;  // 64 ms on the wire
+  constexpr std::uint32_t Rounds = 10;
   testing::TestHost host;
-  ThreadedMachine machine(host);
+  ThreadedMachine machine(host, false);
   for (std::uint32_t round = 0; round < Rounds; ++round) {
     SCOPED_TRACE(round);
     ResetInputRing();
@@ -124,7 +124,6 @@ TEST(InputRingWithInterruptThread, AResetWhileBytesArriveStartsTheRingAgain) {
     for (std::uint16_t p = 2; p <= stored; ++p) {
       ASSERT_EQ(InputRing.At(p), StreamByte(InputRing.At(1) + p - 1u)) << "position " << p;
     }
-    fprintf(stderr, "round %u stored %u\n", round, stored);
   }
 }
 

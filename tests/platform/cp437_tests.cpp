@@ -1,8 +1,8 @@
-#include "platform/cp437.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include "platform/cp437.h"
 
 namespace vostrika::platform {
 namespace {
@@ -58,8 +58,8 @@ TEST(Cp437, TypedCharactersFindTheirCodes) {
     EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(byte)), byte) << "code " << code;
   }
   // Pictures of control codes are not text; characters outside the code page are nothing.
-  for (const char32_t character : {U'\u263A', U'\u2190', U'\u2302', U'\t', U'\u0080', U'\u20AC',
-                                   U'\u00C0', U'\U0001F600'}) {
+  for (const char32_t character :
+       {U'\u263A', U'\u2190', U'\u2302', U'\t', U'\u0080', U'\u20AC', U'\u00C0', U'\U0001F600'}) {
     EXPECT_EQ(UnicodeToCp437(character), std::nullopt) << static_cast<std::uint32_t>(character);
   }
 }

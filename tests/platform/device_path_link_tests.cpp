@@ -1,14 +1,13 @@
-#include "platform/device_path_link.h"
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstring>
-#include <gtest/gtest.h>
 #include <numeric>
 
+#include "platform/device_path_link.h"
 #include "platform/open_midi_link.h"
 #include "pty_peer.h"
 #include "support/test_host.h"
@@ -140,7 +139,9 @@ TEST(OpenMidiLink, NamesAndRefusals) {
   };
   const std::vector<Case> cases = {
       {"none", true, false, ""},
-      {"", true, false, ""},
+      {"demo", true, true, ""},
+      {"demo:fast,quiet", true, true, ""},
+      {"demo:loud", false, false, "loud"},
       {peer.Path(), true, true, ""},
       {missing, false, false, missing + ": " + std::strerror(ENOENT)},
       {regular, false, false, regular + ": not a character device"},

@@ -1,9 +1,8 @@
-#include "platform/emulated_bus.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "platform/emulated_bus.h"
 #include "platform/no_link.h"
 #include "support/test_host.h"
 
@@ -98,9 +97,9 @@ TEST_F(EmulatedBusTest, AMaskedLineLeavesTheInputWaitingInTheInterfaceUntilUnmas
 
   SetMasked(false);
   host.clock.Advance(Milliseconds(1));
-  EXPECT_EQ(handlerRecord.deliveries, (std::vector<Delivery>{{1, Milliseconds(6)},
-                                                             {2, Milliseconds(6)},
-                                                             {3, Milliseconds(6)}}));
+  EXPECT_EQ(
+      handlerRecord.deliveries,
+      (std::vector<Delivery>{{1, Milliseconds(6)}, {2, Milliseconds(6)}, {3, Milliseconds(6)}}));
   EXPECT_FALSE(host.Device().InterruptLine());
 }
 

@@ -1,5 +1,3 @@
-#include "platform/fatal_signal_restore.h"
-
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -12,6 +10,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+
+#include "platform/fatal_signal_restore.h"
 
 namespace vostrika::platform {
 namespace {

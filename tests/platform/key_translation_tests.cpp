@@ -1,8 +1,7 @@
-#include "platform/key_translation.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/input.h"
+#include "platform/key_translation.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -10,8 +9,12 @@
 namespace vostrika::platform {
 namespace {
 
-TerminalKey Function(int cursesKey) { return {true, static_cast<std::uint32_t>(cursesKey)}; }
-TerminalKey Character(std::uint32_t character) { return {false, character}; }
+TerminalKey Function(int cursesKey) {
+  return {true, static_cast<std::uint32_t>(cursesKey)};
+}
+TerminalKey Character(std::uint32_t character) {
+  return {false, character};
+}
 
 struct Case {
   const char* name;

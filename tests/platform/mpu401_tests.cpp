@@ -1,10 +1,10 @@
-#include "platform/mpu401.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/mpu401.h"
 
 namespace vostrika::platform::mpu401 {
 namespace {
@@ -137,8 +137,7 @@ TEST(Mpu401, TheWireSpacesBytesHeardTogetherByOneByteTime) {
   for (Instant t = Start; t < Start + Milliseconds(2); t += std::chrono::microseconds(10)) {
     while (device.Tick(t)) entered.push_back(t);
   }
-  EXPECT_EQ(entered,
-            (std::vector<Instant>{Start, Start + WireByteTime, Start + 2 * WireByteTime}));
+  EXPECT_EQ(entered, (std::vector<Instant>{Start, Start + WireByteTime, Start + 2 * WireByteTime}));
   EXPECT_EQ(AllWaiting(device), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(device.NextWireTime(), Instant::max());
 }
@@ -201,7 +200,9 @@ TEST(Mpu401, FaultsShowAsTheDriverWouldSeeThem) {
   const std::vector<Case> cases = {
       {"none", {}, {1, Acknowledge, Mode::Uart, true, 1, 1}},
       {"dead", {.dead = true}, {NeverReady, std::nullopt, Mode::Start, false, NeverReady, 0}},
-      {"output stuck", {.outputStuck = true}, {NeverReady, Acknowledge, Mode::Uart, true, NeverReady, 1}},
+      {"output stuck",
+       {.outputStuck = true},
+       {NeverReady, Acknowledge, Mode::Uart, true, NeverReady, 1}},
       {"acknowledges missing",
        {.acknowledgesMissing = true},
        {1, std::nullopt, Mode::Uart, true, 1, 1}},

@@ -1,8 +1,6 @@
 // The terminal driven on a pseudo-terminal: what the program would read from a real
 // one is written to the master side, what it draws is read back from ncurses and
 // from the bytes that arrive on the master side.
-#include "platform/ncurses_terminal.h"
-
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
@@ -16,12 +14,18 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/ncurses_terminal.h"
 #include "platform/program_end.h"
 #include "platform/real_clock.h"
 #include "support/system_state.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>
+
+// ncurses keeps 1.6 KB of set-up for good when it cannot find a terminal type.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:new_prescr\n";
+}
 
 namespace vostrika::platform {
 namespace {
@@ -38,19 +42,27 @@ class PseudoTerminal {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
-    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0)
+      throw std::runtime_error("openpty");
     reader_ = std::jthread([this](std::stop_token stop) { Read(stop); });
   }
   ~PseudoTerminal() {
-    reader_.request_stop();
-    reader_.join();
+    HangUp();
     close(slave_);
-    close(master_);
   }
   PseudoTerminal(const PseudoTerminal&) = delete;
   PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
   int Slave() const { return slave_; }
+
+  // The terminal emulator goes away.
+  void HangUp() {
+    if (master_ < 0) return;
+    reader_.request_stop();
+    reader_.join();
+    close(master_);
+    master_ = -1;
+  }
 
   void Type(std::string_view bytes) const {
     while (!bytes.empty()) {
@@ -176,9 +188,9 @@ TEST_F(NcursesTerminalTest, OpensWithTheColoursAndMouseOfTheTerminalType) {
     ColourDepth depth;
     bool mouse;
   };
-  for (const Case& c : {Case{"tmux-256color", ColourDepth::Sixteen, true},
-                        Case{"screen", ColourDepth::Eight, true},
-                        Case{"vt100", ColourDepth::None, false}}) {
+  for (const Case& c :
+       {Case{"tmux-256color", ColourDepth::Sixteen, true}, Case{"screen", ColourDepth::Eight, true},
+        Case{"vt100", ColourDepth::None, false}}) {
     PseudoTerminal pty(80, 25);
     NcursesTerminal& terminal = Open(pty, c.type);
     EXPECT_EQ(terminal.Depth(), c.depth) << c.type;
@@ -278,9 +290,9 @@ TEST_F(NcursesTerminalTest, KeysTypedArriveAsDosKeyCodes) {
       {"\b", keys::Backspace},
       {"a", 'a'},
       {" ", keys::Space},
-      {"\xC3\xA9", 130},   // é, typed in a UTF-8 locale
+      {"\xC3\xA9", 130},      // é, typed in a UTF-8 locale
       {"\xE2\x96\x92", 177},  // ▒
-      {"\x1b[99~q", 'q'},  // a sequence the description lacks is dropped, not read as Esc
+      {"\x1b[99~q", 'q'},     // a sequence the description lacks is dropped, not read as Esc
       {sequence("khome"), keys::Home},
       {sequence("kcuu1"), keys::Up},
       {sequence("kpp"), keys::PageUp},
@@ -305,6 +317,28 @@ TEST_F(NcursesTerminalTest, KeysTypedArriveAsDosKeyCodes) {
   EXPECT_EQ(terminal.Next(Now()), std::nullopt);
 }
 
+TEST_F(NcursesTerminalTest, AWaitForInputEndsWhenTheProgramMustEnd) {
+  InstallTerminationSignals();
+  PseudoTerminal pty(80, 25);
+  NcursesTerminal& terminal = Open(pty);
+
+  // A termination signal taken by another thread leaves only the flag to see.
+  std::jthread other([] {
+    std::this_thread::sleep_for(20ms);
+    RaiseTerminationForTesting(SIGTERM);
+  });
+  EXPECT_EQ(terminal.Next(Instant::max()), std::nullopt);
+  EXPECT_TRUE(TerminationSignalPending());
+  other.join();
+  ResetProgramEndForTesting();
+
+  // The terminal hanging up ends the program as SIGHUP does, instead of a busy loop.
+  pty.HangUp();
+  EXPECT_EQ(terminal.Next(Instant::max()), std::nullopt);
+  EXPECT_TRUE(TerminationSignalPending());
+  ResetProgramEndForTesting();
+}
+
 TEST_F(NcursesTerminalTest, MouseReportsBecomeTheButtonsHeld) {
   PseudoTerminal pty(80, 25);
   NcursesTerminal& terminal = Open(pty);
@@ -319,9 +353,9 @@ TEST_F(NcursesTerminalTest, MouseReportsBecomeTheButtonsHeld) {
     std::uint8_t held;
   };
   const Step steps[] = {
-      {report(0, 11, 6), buttons::Left},  {report(3, 11, 6), 0},
+      {report(0, 11, 6), buttons::Left},   {report(3, 11, 6), 0},
       {report(2, 40, 20), buttons::Right}, {report(3, 40, 20), 0},
-      {report(1, 1, 1), buttons::Middle}, {report(3, 1, 1), 0},
+      {report(1, 1, 1), buttons::Middle},  {report(3, 1, 1), 0},
   };
   for (const Step& step : steps) {
     pty.Type(step.typed);

@@ -1,9 +1,9 @@
-#include "platform/pic.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/pic.h"
 
 namespace vostrika::platform::pic {
 namespace {

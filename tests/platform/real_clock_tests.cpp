@@ -1,5 +1,3 @@
-#include "platform/real_clock.h"
-
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -9,6 +7,7 @@
 #include <thread>
 
 #include "platform/program_end.h"
+#include "platform/real_clock.h"
 
 namespace vostrika::platform {
 namespace {

@@ -1,10 +1,9 @@
-#include "platform/renderer.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/renderer.h"
 #include "support/test_host.h"
 
 namespace vostrika::platform {
@@ -91,8 +90,8 @@ TEST_F(RendererTest, FlushIfDueCoalescesTheWritesOf30Milliseconds) {
     bool flushed;
   };
   // Each step rewrites a counter cell; the flush comes once 30 ms have passed.
-  const Step steps[] = {{1, false}, {15, false}, {29, false}, {30, true}, {31, false}, {59, false},
-                        {60, true}};
+  const Step steps[] = {{1, false},  {15, false}, {29, false}, {30, true},
+                        {31, false}, {59, false}, {60, true}};
   const Instant start = Now();
   std::uint8_t counter = '0';
   for (const Step& step : steps) {
@@ -100,7 +99,8 @@ TEST_F(RendererTest, FlushIfDueCoalescesTheWritesOf30Milliseconds) {
     Screen().At(10, 5).character = ++counter;
     const int flushesBefore = terminal.flushes;
     FlushScreenIfDue();
-    EXPECT_EQ(terminal.flushes - flushesBefore, step.flushed ? 1 : 0) << "at " << step.atMs << " ms";
+    EXPECT_EQ(terminal.flushes - flushesBefore, step.flushed ? 1 : 0)
+        << "at " << step.atMs << " ms";
     if (step.flushed) {
       ASSERT_EQ(terminal.writes.size(), 1U);
       EXPECT_EQ(terminal.writes.back().cell.character, counter);

@@ -1,6 +1,6 @@
-#include "platform/screen_text.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/screen_text.h"
 
 namespace vostrika::platform {
 namespace {
@@ -18,12 +18,12 @@ TEST(ScreenText, VisibleRowsInOrderTrimmedWithTheBlankRowsBetween) {
   Put(screen, 15, 8, " \xB1 ");
   screen.At(80, 9).character = 0;     // a zero code is as blank as a space
   screen.At(79, 10).character = 255;  // and so is the no-break space
-  EXPECT_EQ(ScreenAsText(screen, GlyphSet::Unicode),
-            std::string(34, ' ') + " IMPORTANT\n\n" + std::string(14, ' ') + " first ·\n\n" +
-                std::string(14, ' ') + " ▒\n");
-  EXPECT_EQ(ScreenAsText(screen, GlyphSet::Ascii),
-            std::string(34, ' ') + " IMPORTANT\n\n" + std::string(14, ' ') + " first .\n\n" +
-                std::string(14, ' ') + " #\n");
+  EXPECT_EQ(ScreenAsText(screen, GlyphSet::Unicode), std::string(34, ' ') + " IMPORTANT\n\n" +
+                                                         std::string(14, ' ') + " first ·\n\n" +
+                                                         std::string(14, ' ') + " ▒\n");
+  EXPECT_EQ(ScreenAsText(screen, GlyphSet::Ascii), std::string(34, ' ') + " IMPORTANT\n\n" +
+                                                       std::string(14, ' ') + " first .\n\n" +
+                                                       std::string(14, ' ') + " #\n");
 
   Put(screen, 1, 25, "last");
   Put(screen, 80, 1, "\xC4");

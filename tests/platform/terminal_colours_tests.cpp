@@ -1,10 +1,9 @@
-#include "platform/terminal_colours.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "platform/screen_model.h"
+#include "platform/terminal_colours.h"
 
 namespace vostrika::platform {
 namespace {
@@ -86,12 +85,10 @@ TEST(TerminalColours, DepthFollowsTheTerminalsColoursAndPairs) {
     int pairs;
     ColourDepth depth;
   };
-  for (const DepthCase& c : {DepthCase{256, 65536, ColourDepth::Sixteen},
-                             DepthCase{16, 256, ColourDepth::Sixteen},
-                             DepthCase{16, 64, ColourDepth::Eight},
-                             DepthCase{8, 64, ColourDepth::Eight},
-                             DepthCase{8, 32, ColourDepth::None},
-                             DepthCase{0, 0, ColourDepth::None}}) {
+  for (const DepthCase& c :
+       {DepthCase{256, 65536, ColourDepth::Sixteen}, DepthCase{16, 256, ColourDepth::Sixteen},
+        DepthCase{16, 64, ColourDepth::Eight}, DepthCase{8, 64, ColourDepth::Eight},
+        DepthCase{8, 32, ColourDepth::None}, DepthCase{0, 0, ColourDepth::None}}) {
     EXPECT_EQ(DepthFor(c.colours, c.pairs), c.depth) << c.colours << " colours, " << c.pairs;
   }
 }

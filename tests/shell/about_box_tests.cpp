@@ -1,5 +1,3 @@
-#include "shell/about_box.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/input.h"
@@ -8,6 +6,7 @@
 #include "screenkit/fast_write.h"
 #include "screenkit/screen_at_each_key.h"
 #include "screenkit/window.h"
+#include "shell/about_box.h"
 #include "support/test_host.h"
 
 namespace vostrika::shell {
@@ -64,9 +63,9 @@ TEST(AboutBox, AKeyClosesItEarlyAndIsConsumed) {
     EXPECT_EQ(shown.At(61, row).attribute, Attribute(7, 4)) << row;
   }
   const std::string memory = " Still got 123456 bytes left to play with";
-  EXPECT_EQ(shown.TextAt(40 - static_cast<int>(memory.size() / 2), 15,
-                         static_cast<int>(memory.size())),
-            memory);
+  EXPECT_EQ(
+      shown.TextAt(40 - static_cast<int>(memory.size() / 2), 15, static_cast<int>(memory.size())),
+      memory);
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "shell/command_loop.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include "platform/input.h"
 #include "screenkit/screen_at_each_key.h"
 #include "screenkit/window.h"
+#include "shell/command_loop.h"
 #include "shell/main_menu.h"
 #include "shell/settings.h"
 #include "support/test_host.h"
@@ -40,8 +39,12 @@ TEST(CommandLoop, MenuChoiceAfterEachKindOfCommand) {
       {"Esc leaves main pick 0", {0, 3}, {}, {0, 3}, false, false},
       {"the about box stays where it was chosen", {1, 1}, {'x'}, {1, 1}, false, false},
       {"Quit", {2, 3}, {}, {2, 3}, false, true},
-      {"a Setup pick goes back to Desk and writes the file", {4, 3}, {'1', '2', keys::Enter},
-       {1, 0}, true, false},
+      {"a Setup pick goes back to Desk and writes the file",
+       {4, 3},
+       {'1', '2', keys::Enter},
+       {1, 0},
+       true,
+       false},
       {"also when its field is left with Esc", {4, 2}, {keys::Escape}, {1, 0}, true, false},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,3 @@
-#include "shell/main_menu.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +7,7 @@
 #include "platform/screen_model.h"
 #include "screenkit/screen_at_each_key.h"
 #include "screenkit/window.h"
+#include "shell/main_menu.h"
 #include "shell/settings.h"
 #include "store/dump_buffer.h"
 #include "support/test_host.h"
@@ -32,14 +31,22 @@ TEST(MainMenu, DefinitionHoldsTheCurrentExtensionAndBlockDelay) {
   UseStartValues();
   BuildMainMenu();
   const std::vector<std::string> expected{
-      "\\  Desk    ",       " Vostrika ",
-      "\\  File       ",    " Load        ",
-      " Delete Dump ",      " Quit      ",
-      "\\ Receive / Send data ", " Send data in buffer   ",
-      " Receive Dump          ", "\\  Setup    ",
-      " Default Dump Directory ", " Adjust filemask (.MEX) ",
-      " Block Delay       40   ", " aCknowledge Command    ",
-      "\\ORBELKAN 90",      "\\\\",
+      "\\  Desk    ",
+      " Vostrika ",
+      "\\  File       ",
+      " Load        ",
+      " Delete Dump ",
+      " Quit      ",
+      "\\ Receive / Send data ",
+      " Send data in buffer   ",
+      " Receive Dump          ",
+      "\\  Setup    ",
+      " Default Dump Directory ",
+      " Adjust filemask (.MEX) ",
+      " Block Delay       40   ",
+      " aCknowledge Command    ",
+      "\\ORBELKAN 90",
+      "\\\\",
   };
   for (std::size_t entry = 0; entry < MainMenu.size(); ++entry) {
     SCOPED_TRACE(entry + 1);
@@ -101,8 +108,10 @@ TEST(MainMenu, PicksThroughThePullDownMenu) {
   const Case cases[] = {
       {"C is the hot key of aCknowledge", {'S', 'C'}, 4, 4},
       {"A is the hot key of Adjust filemask", {'s', 'a'}, 4, 2},
-      {"arrows along the bar and down", {keys::Right, keys::Right, keys::Right, keys::Enter,
-                                         keys::End, keys::Enter}, 4, 4},
+      {"arrows along the bar and down",
+       {keys::Right, keys::Right, keys::Right, keys::Enter, keys::End, keys::Enter},
+       4,
+       4},
       {"File, Quit by letters", {'F', 'Q'}, 2, 3},
       {"Receive Dump", {'R', keys::Down, keys::Enter}, 3, 2},
       {"the fifth main pick has no items", {'O'}, 5, 0},

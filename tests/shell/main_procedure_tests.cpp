@@ -1,5 +1,3 @@
-#include "shell/main_procedure.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include "screenkit/screen_at_each_key.h"
 #include "shell/command_loop.h"
 #include "shell/main_menu.h"
+#include "shell/main_procedure.h"
 #include "shell/settings.h"
 #include "store/dump_buffer.h"
 #include "support/test_host.h"
@@ -81,7 +80,8 @@ TEST(StartUp, PaintsTheMainScreenAndReadsTheParameterFileWhenThereIsOne) {
     EXPECT_EQ(MenuChoice.SubPick, 0);
     EXPECT_EQ(store::DumpBuffer.BufferLabel, "<EMPTY>");
     EXPECT_TRUE(store::DumpBuffer.Slot(0));
-    for (int slot = 1; slot < store::SegmentSlots; ++slot) EXPECT_FALSE(store::DumpBuffer.Slot(slot));
+    for (int slot = 1; slot < store::SegmentSlots; ++slot)
+      EXPECT_FALSE(store::DumpBuffer.Slot(slot));
     EXPECT_EQ(store::TotalBytes(), 0u);
     EXPECT_EQ(platform::Screen().cursorShape, platform::CursorShape::Hidden);
     EXPECT_NE(TestHost::Row(2).find("VOSTRIKA VERSION"), std::string::npos);

@@ -1,11 +1,10 @@
-#include "shell/parameter_file.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 
+#include "shell/parameter_file.h"
 #include "shell/settings.h"
 #include "support/test_host.h"
 
@@ -45,7 +44,9 @@ struct ReadCase {
 const std::string AckCommentLine =
     "Next command is the acknowledge string send after each block of data";
 
-std::string Repeat(std::size_t count, char character) { return std::string(count, character); }
+std::string Repeat(std::size_t count, char character) {
+  return std::string(count, character);
+}
 
 std::string AllByteValues(int rounds) {
   std::string bytes;
@@ -98,11 +99,14 @@ TEST(ParameterFileReader, AppliesTheKeyWordsOfEachLine) {
          s.AckCommand = "F0  7F 00";
          s.AckEnabled = true;
        }},
-      {"acknowledge cut to 48 characters", "ACKNOWLEDGE" + Repeat(20, ' ') + [] {
-         std::string words;
-         for (int i = 0; i < 20; ++i) words += "F0 ";
-         return words;
-       }() + "\r\n",
+      {"acknowledge cut to 48 characters",
+       "ACKNOWLEDGE" + Repeat(20, ' ') +
+           [] {
+             std::string words;
+             for (int i = 0; i < 20; ++i) words += "F0 ";
+             return words;
+           }() +
+           "\r\n",
        [](SettingsRecord& s) {
          s.AckCommand = std::string("F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 ");
          s.AckCommand.resize(48);
@@ -111,8 +115,9 @@ TEST(ParameterFileReader, AppliesTheKeyWordsOfEachLine) {
       {"a file that ends after the comment keeps the comment as the command",
        AckCommentLine + "\r\n",
        [](SettingsRecord& s) {
-         s.AckCommand = std::string("COMMAND IS THE ACKNOWLEDGE STRING SEND AFTER EACH BLOCK OF DATA")
-                            .substr(0, 48);
+         s.AckCommand =
+             std::string("COMMAND IS THE ACKNOWLEDGE STRING SEND AFTER EACH BLOCK OF DATA")
+                 .substr(0, 48);
          s.AckEnabled = true;
        }},
       {"the comment is followed by the real command", AckCommentLine + "\r\nACKNOWLEDGE F0 7F\r\n",
@@ -139,8 +144,8 @@ TEST(ParameterFileReader, AppliesTheKeyWordsOfEachLine) {
       {"no line end at all in a long file", "BLOCKDELAY 5 " + Repeat(100'000, 'A'),
        [](SettingsRecord& s) { s.BlockDelay = 5; }},
       {"binary bytes without a key change nothing", AllByteValues(40), [](SettingsRecord&) {}},
-      {"a key line after binary bytes still applies",
-       AllByteValues(3) + "\r\nBLOCKDELAY 77\r\n", [](SettingsRecord& s) { s.BlockDelay = 77; }},
+      {"a key line after binary bytes still applies", AllByteValues(3) + "\r\nBLOCKDELAY 77\r\n",
+       [](SettingsRecord& s) { s.BlockDelay = 77; }},
   };
   for (const ReadCase& readCase : cases) {
     SCOPED_TRACE(readCase.name);
@@ -196,8 +201,7 @@ TEST(ParameterFileWriter, WhatIsWrittenReadsBack) {
     void (*readBack)(SettingsRecord&);  // where the values come back otherwise
   };
   const RoundTrip cases[] = {
-      {"an acknowledge typed in lower case",
-       [](SettingsRecord& s) { s.AckCommand = "f0 7f"; },
+      {"an acknowledge typed in lower case", [](SettingsRecord& s) { s.AckCommand = "f0 7f"; },
        [](SettingsRecord& s) {
          s.AckCommand = "F0 7F";
          s.AckEnabled = true;
@@ -212,15 +216,13 @@ TEST(ParameterFileWriter, WhatIsWrittenReadsBack) {
          s.DataDirectory = "/TMP/DUMPS/";
        },
        [](SettingsRecord&) {}},
-      {"a time-out that is off keeps no count",
-       [](SettingsRecord& s) { s.TimeOutCount = 250; },
+      {"a time-out that is off keeps no count", [](SettingsRecord& s) { s.TimeOutCount = 250; },
        [](SettingsRecord& s) { s.TimeOutCount = 0; }},
       {"an empty extension reads back empty", [](SettingsRecord& s) { s.Extension = ""; },
        [](SettingsRecord&) {}},
       {"an extension named like the comment's first word",
        [](SettingsRecord& s) { s.Extension = "USED"; }, [](SettingsRecord&) {}},
-      {"a block delay of 0", [](SettingsRecord& s) { s.BlockDelay = 0; },
-       [](SettingsRecord&) {}},
+      {"a block delay of 0", [](SettingsRecord& s) { s.BlockDelay = 0; }, [](SettingsRecord&) {}},
   };
   for (const RoundTrip& roundTrip : cases) {
     SCOPED_TRACE(roundTrip.name);

@@ -1,5 +1,3 @@
-#include "shell/program.h"
-
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -11,7 +9,9 @@
 #include "platform/memory.h"
 #include "platform/program_end.h"
 #include "platform/screen_model.h"
+#include "platform/scripted_input.h"
 #include "screenkit/screen_at_each_key.h"
+#include "shell/program.h"
 #include "shell/settings.h"
 #include "store/dump_buffer.h"
 #include "support/test_host.h"
@@ -28,7 +28,9 @@ using testing::WriteFile;
 // An end action of its own, registered before the program starts: the port's shutdown
 // registers it again when it runs, so it shows how often the end actions ran.
 int endActionRuns = 0;
-void CountEndAction() { ++endActionRuns; }
+void CountEndAction() {
+  ++endActionRuns;
+}
 
 void RegisterCountingEndAction() {
   endActionRuns = 0;
@@ -37,8 +39,7 @@ void RegisterCountingEndAction() {
 
 TEST(Program, FileQuitEndsWithCode0) {
   const std::vector<std::vector<int>> scripts{
-      {'x', 'F', 'Q'},
-      {'x', keys::Escape, keys::Enter},  // Esc reopens with Quit highlighted
+      {'x', 'F', 'Q'}, {'x', keys::Escape, keys::Enter},  // Esc reopens with Quit highlighted
   };
   for (const std::vector<int>& script : scripts) {
     TestHost host;
@@ -111,8 +112,7 @@ TEST(Program, AHaltAnywhereEndsWithItsCodeAfterTheEndActions) {
     int exitCode;
   };
   const Case cases[] = {
-      {"no memory for the port's ring",
-       [] { platform::SetLargestFreeBlockForTesting(100); }, 203},
+      {"no memory for the port's ring", [] { platform::SetLargestFreeBlockForTesting(100); }, 203},
       {"a termination signal", [] { platform::RaiseTerminationForTesting(SIGTERM); },
        128 + SIGTERM},
   };
@@ -126,6 +126,15 @@ TEST(Program, AHaltAnywhereEndsWithItsCodeAfterTheEndActions) {
     EXPECT_EQ(platform::ExitProcedure, nullptr);
     EXPECT_TRUE(host.input.Exhausted());
   }
+}
+
+TEST(Program, AnyOtherFailureAlsoRunsTheEndActionsOnce) {
+  TestHost host;
+  RegisterCountingEndAction();
+  host.input.Key('x');  // closes the about box; the menu then finds no key
+  EXPECT_THROW(RunProgram({"/NM"}), platform::ScriptExhausted);
+  EXPECT_EQ(endActionRuns, 1);
+  EXPECT_EQ(midiport::InputRing.data, nullptr);
 }
 
 }  // namespace

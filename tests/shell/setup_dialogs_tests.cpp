@@ -1,5 +1,3 @@
-#include "shell/setup_dialogs.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,6 +18,7 @@
 #include "shell/main_menu.h"
 #include "shell/program.h"
 #include "shell/settings.h"
+#include "shell/setup_dialogs.h"
 #include "support/system_state.h"
 #include "support/test_host.h"
 
@@ -35,8 +34,12 @@ using testing::TestHost;
 
 using Keys = std::vector<int>;
 
-Keys Typed(std::string_view text) { return Keys(text.begin(), text.end()); }
-Keys Repeated(int key, int count) { return Keys(static_cast<std::size_t>(count), key); }
+Keys Typed(std::string_view text) {
+  return Keys(text.begin(), text.end());
+}
+Keys Repeated(int key, int count) {
+  return Keys(static_cast<std::size_t>(count), key);
+}
 Keys Join(std::initializer_list<Keys> parts) {
   Keys all;
   for (const Keys& part : parts) all.insert(all.end(), part.begin(), part.end());
@@ -67,7 +70,9 @@ void StartMainScreen() {
   BuildMainMenu();
 }
 
-std::string ParameterFile(const TestHost& host) { return ReadFile(host.Directory() / "vostrika.prm"); }
+std::string ParameterFile(const TestHost& host) {
+  return ReadFile(host.Directory() / "vostrika.prm");
+}
 
 bool Holds(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -199,27 +204,32 @@ TEST(EditBlockDelay, KeepsTheDelayWithinOneTo255) {
 }
 
 TEST(EditAcknowledge, ChecksEveryWordAndAsksForTheTimeOut) {
+  struct Wrong {
+    std::string shown;    // between the dashes of the message
+    std::string entered;  // what the field holds again after the message
+  };
   struct Case {
     const char* name;
     std::string before;
     Keys script;
     std::string after;
-    std::optional<std::string> wrongShown;  // between the dashes of the message
+    std::optional<Wrong> wrong;
     bool questionAsked;
     bool ackEnabled;
   };
   const Case cases[] = {
-      {"a wrong word among good ones", "", Join({Typed("f0 7f g7"), Enter, {'x'},
-                                                 Repeated(keys::Backspace, 3), Enter, {'n'}}),
-       "F0 7F", "G7", true, true},
+      {"a wrong word among good ones", "",
+       Join({Typed("f0 7f g7"), Enter, {'x'}, Repeated(keys::Backspace, 3), Enter, {'n'}}), "F0 7F",
+       Wrong{"G7", "F0 7F G7"}, true, true},
       {"a wrong word of five characters shows three", "",
        Join({Typed("f0 12345"), Enter, {'x'}, Repeated(keys::Backspace, 6), Enter, {'n'}}), "F0",
-       "123", true, true},
-      {"a word of one character is wrong", "", Join({Typed("f"), Enter, {'x'}, Typed("f7"), Enter,
-                                                     {'n'}}),
-       "F7", "F", true, true},
+       Wrong{"123", "F0 12345"}, true, true},
+      {"a word of one character is wrong", "",
+       Join({Typed("f"), Enter, {'x'}, Typed("f7"), Enter, {'n'}}), "F7", Wrong{"F", "F"}, true,
+       true},
       {"the last wrong word is the one shown", "",
-       Join({Typed("g1 f0 zz"), Enter, {'x'}, Typed("f0"), Enter, {'n'}}), "F0", "ZZ", true, true},
+       Join({Typed("g1 f0 zz"), Enter, {'x'}, Typed("f0"), Enter, {'n'}}), "F0",
+       Wrong{"ZZ", "G1 F0 ZZ"}, true, true},
       {"only blanks pass and ask", "", Join({Typed("   "), Enter, {'n'}}), "   ", std::nullopt,
        true, false},
       {"a cleared command asks nothing", "F0 7F", Join({Repeated(keys::Backspace, 5), Enter}), "",
@@ -249,29 +259,20 @@ TEST(EditAcknowledge, ChecksEveryWordAndAsksForTheTimeOut) {
       EXPECT_EQ(asking.At(80, 24).character, 177);
     }
     const std::string prefix = " Mistake near entry - ";
-    EXPECT_EQ(AnyScreenShows(screens, 11, prefix), c.wrongShown.has_value());
-    if (c.wrongShown) {
-      const std::string message =
-          prefix + *c.wrongShown + " -. Must be a value between 00 and FF ";
-      const ScreenModel* shown = nullptr;
+    EXPECT_EQ(AnyScreenShows(screens, 11, prefix), c.wrong.has_value());
+    if (c.wrong) {
       std::size_t at = 0;
-      for (std::size_t k = 0; k < screens.size(); ++k) {
-        if (Holds(screens[k].RowText(11), prefix)) {
-          shown = &screens[k];
-          at = k;
-          break;
-        }
-      }
-      ASSERT_NE(shown, nullptr);
-      EXPECT_EQ(shown->TextAt(10, 11, static_cast<int>(message.size())), message);
-      EXPECT_EQ(shown->At(10, 11).attribute, Attribute(14, 4));
-      EXPECT_EQ(shown->At(9, 10).character, 201);
-      // Then the field again with the text as entered.
+      while (at < screens.size() && !Holds(screens[at].RowText(11), prefix)) ++at;
       ASSERT_LT(at + 1, screens.size());
-      const std::string entered = screens[at + 1].TextAt(32, 22, 8);
-      EXPECT_TRUE(Holds(screenkit::UpperCase(Typed("f0 7f g7").empty() ? "" : entered),
-                        entered.substr(0, 1)));
-      EXPECT_NE(entered.front(), '\xFA') << "the field came back empty";
+      const std::string message =
+          prefix + c.wrong->shown + " -. Must be a value between 00 and FF ";
+      EXPECT_EQ(screens[at].TextAt(10, 11, static_cast<int>(message.size())), message);
+      EXPECT_EQ(screens[at].At(10, 11).attribute, Attribute(14, 4));
+      EXPECT_EQ(screens[at].At(9, 10).character, 201);
+      // Then the field again, after its 30-character prompt, with the text as entered.
+      const std::string& entered = c.wrong->entered;
+      EXPECT_EQ(screens[at + 1].TextAt(32, 22, static_cast<int>(entered.size()) + 1),
+                entered + "\xFA");
     }
     const std::string file = ParameterFile(host);
     EXPECT_EQ(Holds(file, "ACKNOWLEDGE " + c.after + "\r\n"), c.ackEnabled) << file;
@@ -291,8 +292,8 @@ TEST(EditAcknowledge, TimeOutCountInItsRangeWithErrorsOnRow25) {
   const Case cases[] = {
       {"a count in range", 100, Join({Typed("500"), Enter}), 500, false},
       {"0 is first set to the minimum, also after Esc", 0, Esc, 10, false},
-      {"below the range, then in it", 100, Join({Typed("5"), Enter, {'x'}, Typed("10"), Enter}),
-       10, true},
+      {"below the range, then in it", 100, Join({Typed("5"), Enter, {'x'}, Typed("10"), Enter}), 10,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -300,8 +301,8 @@ TEST(EditAcknowledge, TimeOutCountInItsRangeWithErrorsOnRow25) {
     StartMainScreen();
     Settings.UseTimeOut = false;
     Settings.TimeOutCount = c.before;
-    const std::vector<ScreenModel> screens = RunSetupItem(
-        host, AcknowledgeItem, Join({Typed("f0 7e"), Enter, {'y'}, c.countKeys}));
+    const std::vector<ScreenModel> screens =
+        RunSetupItem(host, AcknowledgeItem, Join({Typed("f0 7e"), Enter, {'y'}, c.countKeys}));
     EXPECT_EQ(Settings.AckCommand, "F0 7E");
     EXPECT_TRUE(Settings.UseTimeOut);
     EXPECT_EQ(Settings.TimeOutCount, c.after);
@@ -341,13 +342,18 @@ TEST(SetupDialogs, ARestartReadsBackWhatTheMenuSet) {
   for (char& character : typedDirectory) {
     if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
   }
-  if (typedDirectory.size() > 45) GTEST_SKIP() << "the temporary directory is too long for the field";
+  if (typedDirectory.size() > 45)
+    GTEST_SKIP() << "the temporary directory is too long for the field";
 
-  // One key a second, from the key that closes the about box on.
-  std::int64_t at = 0;
+  // One key a second from now, from the key that closes the about box on.
+  platform::Instant at{};
   const auto script = [&](const Keys& keysToType) {
-    for (int key : keysToType) host.input.Key(key, platform::Milliseconds(1000 * at++));
+    for (int key : keysToType) {
+      host.input.Key(key, at);
+      at += platform::Milliseconds(1000);
+    }
   };
+  at = host.clock.Now();
   script(Join({{'x'}, {'S', 'D'}, Typed(typedDirectory), Enter}));
   script(Join({{'S', 'A'}, Typed("syx"), Enter}));
   script(Join({{'S', 'B'}, Typed("120"), Enter}));
@@ -357,7 +363,7 @@ TEST(SetupDialogs, ARestartReadsBackWhatTheMenuSet) {
   ASSERT_TRUE(host.input.Exhausted());
 
   testing::ResetSystemState();  // a new run: nothing kept in memory
-  at = 0;
+  at = host.clock.Now();
   script({'x', 'S', keys::Escape, keys::Enter});
   std::vector<ScreenModel> screens;
   {

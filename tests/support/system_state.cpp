@@ -18,6 +18,7 @@
 #include "shell/main_menu.h"
 #include "shell/settings.h"
 #include "store/dump_buffer.h"
+#include "transfer/send_buffer.h"
 
 namespace vostrika::testing {
 
@@ -43,6 +44,7 @@ void ResetSystemState() {
   shell::MainMenu = {};
   shell::QuitRequested = false;
   store::DumpBuffer = {};
+  transfer::SetColourDrawForTesting({});
 }
 
 }  // namespace vostrika::testing

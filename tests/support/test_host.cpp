@@ -25,7 +25,8 @@ fs::path MakeTemporaryDirectory() {
 }
 }  // namespace
 
-TestHost::TestHost() : previousDirectory_(fs::current_path()), directory_(MakeTemporaryDirectory()) {
+TestHost::TestHost()
+    : previousDirectory_(fs::current_path()), directory_(MakeTemporaryDirectory()) {
   fs::current_path(directory_);
   platform::InstallClock(clock);
   platform::InstallInput(input);
@@ -51,7 +52,9 @@ std::int64_t TestHost::ElapsedMs() const {
       .count();
 }
 
-std::string TestHost::Row(int row) { return platform::Screen().RowText(row); }
+std::string TestHost::Row(int row) {
+  return platform::Screen().RowText(row);
+}
 std::string TestHost::Text(int column, int row, int length) {
   return platform::Screen().TextAt(column, row, length);
 }

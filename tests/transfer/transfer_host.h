@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "midiport/start_midi_port.h"
+#include "platform/clock.h"
 #include "platform/demo_instrument.h"
+#include "platform/scripted_link.h"
 #include "shell/settings.h"
 #include "store/dump_buffer.h"
 #include "support/test_host.h"
@@ -28,10 +30,34 @@ inline constexpr const char* DemoRequestFile =
 
 inline const Bytes DemoAcknowledge{0xF0, 0x7D, 0x10, 0x7F, 0xF7};
 
+// The host's scripted peer, with the time of every byte the interface sent it.
+class TimedPeer final : public platform::MidiLink {
+ public:
+  explicit TimedPeer(platform::ScriptedLink& peer) : peer_(peer) {}
+  bool Send(std::uint8_t byte) override {
+    if (!peer_.Send(byte)) return false;
+    sentAt.push_back(platform::Now());
+    return true;
+  }
+  void Receive(std::vector<std::uint8_t>& bytes) override { peer_.Receive(bytes); }
+  void WaitForInput(platform::Instant deadline) override { peer_.WaitForInput(deadline); }
+  platform::Instant NextInputTime() override { return peer_.NextInputTime(); }
+  bool Connected() override { return peer_.Connected(); }
+
+  std::vector<platform::Instant> sentAt;
+
+ private:
+  platform::ScriptedLink& peer_;
+};
+
 struct TransferHost {
   explicit TransferHost(bool withDemo = true,
                         platform::DemoInstrumentSettings demoSettings = {}) {
-    if (withDemo) demo = &host.UseLink(std::make_unique<platform::DemoInstrument>(demoSettings));
+    if (withDemo) {
+      demo = &host.UseLink(std::make_unique<platform::DemoInstrument>(demoSettings));
+    } else {
+      peer = &host.UseLink(std::make_unique<TimedPeer>(host.link));
+    }
     midiport::StartMidiPort();
     store::TakePrimarySegment();
     shell::Settings.Extension = "MEX";
@@ -66,8 +92,18 @@ struct TransferHost {
     return dump;
   }
 
+  // Milliseconds of virtual time at which the peer was sent each byte.
+  std::vector<int> PeerTimesMs() const {
+    std::vector<int> times;
+    for (const platform::Instant at : peer->sentAt) {
+      times.push_back(static_cast<int>(at / std::chrono::milliseconds(1)));
+    }
+    return times;
+  }
+
   testing::TestHost host;
-  platform::DemoInstrument* demo = nullptr;
+  platform::DemoInstrument* demo = nullptr;  // behind the interface, or
+  TimedPeer* peer = nullptr;                 // the host's scripted link
 };
 
 // Data bytes below 80h, so that no F7 or FEh is among them.

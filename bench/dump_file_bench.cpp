@@ -1,0 +1,96 @@
+// What a musician waits for on the disk: loading and saving a dump of the largest size
+// the buffer holds (260,000 bytes), through the calls the Load and Save commands make.
+// The save replaces the file whole (temporary file, flush to the disk, rename), so it
+// is timed on the wall clock, flush included.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "store/dump_buffer.h"
+#include "store/load_dump.h"
+#include "store/save_dump.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vostrika::store::DumpFileRead;
+
+constexpr std::size_t DumpBytes = 260000;
+constexpr std::size_t MessageBytes = 100;
+
+// A scratch directory under the temporary directory, removed at the end.
+class Scratch {
+ public:
+  Scratch() {
+    std::string pattern = (fs::temp_directory_path() / "dump-file-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) directory_ = pattern;
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    if (!directory_.empty()) fs::remove_all(directory_, ignored);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  const fs::path& Directory() const { return directory_; }
+
+ private:
+  fs::path directory_;
+};
+
+// A dump file of messages of 100 bytes each, F0 to F7.
+fs::path WriteFullDump(const fs::path& directory) {
+  std::string bytes(DumpBytes, '\0');
+  for (std::size_t i = 0; i < DumpBytes; ++i) {
+    const std::size_t inMessage = i % MessageBytes;
+    bytes[i] = inMessage == 0                  ? '\xF0'
+               : inMessage == MessageBytes - 1 ? '\xF7'
+                                               : static_cast<char>(i & 0x7F);
+  }
+  const fs::path path = directory / "FULL.MEX";
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+void LoadFullDump(benchmark::State& state) {
+  const Scratch scratch;
+  const fs::path file = WriteFullDump(scratch.Directory());
+  vostrika::store::TakePrimarySegment();
+  for (auto _ : state) {
+    const DumpFileRead outcome = vostrika::store::ReadDumpFile(file.string());
+    if (outcome != DumpFileRead::Loaded || vostrika::store::TotalBytes() != DumpBytes) {
+      state.SkipWithError("the dump did not load whole");
+      break;
+    }
+    benchmark::DoNotOptimize(vostrika::store::DumpBuffer.ByteCount);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(DumpBytes));
+}
+BENCHMARK(LoadFullDump)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void SaveFullDump(benchmark::State& state) {
+  const Scratch scratch;
+  vostrika::store::TakePrimarySegment();
+  if (vostrika::store::ReadDumpFile(WriteFullDump(scratch.Directory()).string()) !=
+      DumpFileRead::Loaded) {
+    state.SkipWithError("the dump did not load");
+    return;
+  }
+  const std::string target = (scratch.Directory() / "SAVED.MEX").string();
+  for (auto _ : state) {
+    std::string error;
+    if (!vostrika::store::WriteDumpFile(target, &error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(DumpBytes));
+}
+BENCHMARK(SaveFullDump)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

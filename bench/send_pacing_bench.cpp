@@ -1,0 +1,238 @@
+// How close a long send comes to its nominal schedule: 1 ms a byte, plus the block
+// delay after each F7. The bytes go through SendMidiByte on the real clock, the
+// emulated interface and a pseudo-terminal link to a peer that reads them, as in the
+// real program. For comparison the same bytes are paced by a plain 1 ms sleep after
+// each one (and a plain block-delay sleep after each F7), which adds every wake-up's
+// lateness to the total.
+//
+// Counters: ratio = measured duration / nominal duration (goal: at most 1.01),
+// nominal_s and measured_s in seconds, received = bytes the peer read.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "midiport/port_protocol.h"
+#include "midiport/send_midi_byte.h"
+#include "midiport/send_pacing.h"
+#include "midiport/start_midi_port.h"
+#include "platform/device_path_link.h"
+#include "platform/emulated_bus.h"
+#include "platform/interrupt_thread.h"
+#include "platform/program_end.h"
+#include "platform/program_parameters.h"
+#include "platform/real_clock.h"
+#include "platform/scripted_input.h"
+#include "shell/settings.h"
+
+namespace {
+
+using namespace vostrika;
+
+constexpr int BlockDelayMs = 40;
+
+// One system-exclusive message of `length` bytes, F0 to F7.
+void AppendMessage(std::vector<std::uint8_t>& bytes, std::size_t length) {
+  bytes.push_back(midiport::StartOfExclusive);
+  for (std::size_t i = 1; i + 1 < length; ++i) bytes.push_back(static_cast<std::uint8_t>(i & 0x7F));
+  bytes.push_back(midiport::EndOfExclusive);
+}
+
+std::vector<std::uint8_t> OneLongMessage() {
+  std::vector<std::uint8_t> bytes;
+  AppendMessage(bytes, 4104);
+  return bytes;
+}
+
+std::vector<std::uint8_t> DumpOf500Messages() {
+  std::vector<std::uint8_t> bytes;
+  for (int message = 0; message < 500; ++message) AppendMessage(bytes, 130);
+  return bytes;
+}
+
+std::chrono::milliseconds NominalDuration(const std::vector<std::uint8_t>& bytes) {
+  std::int64_t ms = 0;
+  for (const std::uint8_t byte : bytes) {
+    ms += midiport::PauseAfterEveryByteMs + (byte == midiport::EndOfExclusive ? BlockDelayMs : 0);
+  }
+  return std::chrono::milliseconds(ms);
+}
+
+// The peer on the master side of a pseudo-terminal: reads whatever arrives.
+class PtyPeer {
+ public:
+  PtyPeer() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    const char* name = ptsname(master_);
+    if (name != nullptr) slavePath_ = name;
+    reader_ = std::thread([this] { Read(); });
+  }
+  ~PtyPeer() {
+    stopping_.store(true);
+    if (reader_.joinable()) reader_.join();
+    if (master_ >= 0) close(master_);
+  }
+  PtyPeer(const PtyPeer&) = delete;
+  PtyPeer& operator=(const PtyPeer&) = delete;
+
+  const std::string& SlavePath() const { return slavePath_; }
+
+  // What the peer has read once `count` bytes are in, or after two seconds of waiting.
+  std::vector<std::uint8_t> Received(std::size_t count) {
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;) {
+      {
+        std::lock_guard lock(mutex_);
+        if (received_.size() >= count || std::chrono::steady_clock::now() > giveUpAt) {
+          return received_;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+ private:
+  void Read() {
+    std::uint8_t chunk[512];
+    while (!stopping_.load()) {
+      pollfd ready{master_, POLLIN, 0};
+      if (poll(&ready, 1, 20) <= 0) continue;
+      const ssize_t got = read(master_, chunk, sizeof chunk);
+      if (got <= 0) continue;
+      std::lock_guard lock(mutex_);
+      received_.insert(received_.end(), chunk, chunk + got);
+    }
+  }
+
+  int master_ = -1;
+  std::string slavePath_;
+  std::atomic<bool> stopping_{false};
+  std::mutex mutex_;
+  std::vector<std::uint8_t> received_;
+  std::thread reader_;
+};
+
+// The real program's machine: the real clock, the emulated interface on a link to the
+// pseudo-terminal, its interrupt thread, and the port started as at program start.
+class Machine {
+ public:
+  explicit Machine(std::string& error) {
+    link_ = platform::DevicePathLink::Open(peer_.SlavePath(), error);
+    if (!link_) return;
+    bus_ = std::make_unique<platform::EmulatedBus>(*link_);
+    platform::InstallClock(clock_);
+    platform::InstallBus(*bus_);
+    platform::InstallInput(keys_);
+    platform::SetProgramParameters({"/NM"});
+    midiport::StartMidiPort();
+    shell::Settings.BlockDelay = BlockDelayMs;
+    interrupts_.emplace(*bus_);
+  }
+  ~Machine() {
+    if (!bus_) return;
+    platform::RunEndActions();
+    interrupts_.reset();
+  }
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  PtyPeer& Peer() { return peer_; }
+
+ private:
+  // Made first: the threads started after it inherit its fine timer slack.
+  platform::RealClock clock_;
+  PtyPeer peer_;
+  platform::ScriptedInput keys_{false};
+  std::unique_ptr<platform::DevicePathLink> link_;
+  std::unique_ptr<platform::EmulatedBus> bus_;
+  std::optional<platform::InterruptThread> interrupts_;
+};
+
+enum class Pacing { DeadlineChain, PlainSleep };
+
+bool Send(const std::vector<std::uint8_t>& bytes, Pacing pacing) {
+  midiport::ResetSendPacing();
+  for (const std::uint8_t byte : bytes) {
+    if (pacing == Pacing::DeadlineChain) {
+      midiport::SendMidiByte(midiport::send_kind::MidiData, byte);
+      continue;
+    }
+    if (midiport::WriteDataByte(byte) == -1) return false;
+    if (byte == midiport::EndOfExclusive) platform::Delay(BlockDelayMs);
+    platform::Delay(midiport::PauseAfterEveryByteMs);
+  }
+  return true;
+}
+
+void SendAgainstSchedule(benchmark::State& state, const std::vector<std::uint8_t>& bytes,
+                         Pacing pacing) {
+  std::string error;
+  Machine machine(error);
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const double nominalS = std::chrono::duration<double>(NominalDuration(bytes)).count();
+  double measuredS = 0;
+  for (auto _ : state) {
+    const platform::Instant start = platform::Now();
+    bool sent = false;
+    try {
+      sent = Send(bytes, pacing);
+    } catch (const platform::HaltRequest&) {
+      sent = false;
+    }
+    measuredS = std::chrono::duration<double>(platform::Now() - start).count();
+    state.SetIterationTime(measuredS);
+    if (!sent) {
+      state.SkipWithError("the interface refused a byte");
+      return;
+    }
+  }
+  const std::vector<std::uint8_t> received = machine.Peer().Received(bytes.size());
+  if (received != bytes) state.SkipWithError("the peer did not read the bytes sent");
+  state.counters["ratio"] = measuredS / nominalS;
+  state.counters["nominal_s"] = nominalS;
+  state.counters["measured_s"] = measuredS;
+  state.counters["received"] = static_cast<double>(received.size());
+}
+
+void MessageOf4104Bytes(benchmark::State& state, Pacing pacing) {
+  SendAgainstSchedule(state, OneLongMessage(), pacing);
+}
+void DumpOf65000BytesIn500Messages(benchmark::State& state, Pacing pacing) {
+  SendAgainstSchedule(state, DumpOf500Messages(), pacing);
+}
+
+// One run each: a run is seconds to minutes of real time by its nature.
+BENCHMARK_CAPTURE(MessageOf4104Bytes, deadline_chain, Pacing::DeadlineChain)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MessageOf4104Bytes, plain_sleep, Pacing::PlainSleep)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DumpOf65000BytesIn500Messages, deadline_chain, Pacing::DeadlineChain)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DumpOf65000BytesIn500Messages, plain_sleep, Pacing::PlainSleep)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

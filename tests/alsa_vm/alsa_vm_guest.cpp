@@ -1,0 +1,173 @@
+// The program under test inside the virtual machine: it drives the raw MIDI and
+// sequencer links through OpenMidiLink, with amidi, aconnect and aseqdump as the peers
+// on virtual raw MIDI devices, and reports one "[vm] OK ..." or "[vm] FAIL ..." line.
+//
+//   data DIR                      writes bank.syx (a 4,104-byte bank) and dump.syx
+//                                 (200,000 bytes of messages) for the peers to use
+//   receive SPEC FILE READY       opens SPEC, creates READY, takes input until it has
+//                                 FILE's length (or 3 s of quiet), compares
+//   send SPEC FILE                sends FILE through SPEC (1 KiB every 5 ms: the peer's
+//                                 buffer holds 4 KiB and has no flow control)
+//   refuse SPEC TEXT              SPEC must be refused with a message containing TEXT
+//   busy SPEC TEXT                a second open of SPEC must be refused with TEXT
+//   list TEXT...                  the port list must contain every TEXT and no JACK
+//   lose SPEC READY               opens SPEC, creates READY, and must see the link
+//                                 lose its peer (the script ends it) within 5 s
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link_traffic.h"
+#include "platform/list_ports.h"
+#include "platform/open_midi_link.h"
+#include "platform/real_clock.h"
+
+namespace {
+
+using vostrika::platform::MidiLink;
+using vostrika::platform::OpenMidiLink;
+
+constexpr std::size_t BankBytes = 4104;
+constexpr std::size_t DumpBytes = 200'000;
+constexpr std::size_t PeerChunkBytes = 1024;
+constexpr auto PeerChunkPause = std::chrono::microseconds(5000);
+constexpr auto Quiet = std::chrono::milliseconds(3000);
+constexpr auto LossPatience = std::chrono::seconds(5);
+
+int Report(bool ok, const std::string& what) {
+  std::cout << "[vm] " << (ok ? "OK   " : "FAIL ") << what << std::endl;
+  return ok ? 0 : 1;
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+void Touch(const std::string& path) { std::ofstream(path) << "ready\n"; }
+
+std::unique_ptr<MidiLink> Open(const std::string& spec, std::string& error) {
+  auto link = OpenMidiLink(spec, error);
+  if (link && !link->Connected()) error = "opened, but not connected";
+  return link && link->Connected() ? std::move(link) : nullptr;
+}
+
+std::string Hex(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t count) {
+  static constexpr char Digits[] = "0123456789ABCDEF";
+  std::string text;
+  for (std::size_t index = from; index < bytes.size() && index < from + count; ++index) {
+    text += Digits[bytes[index] >> 4];
+    text += Digits[bytes[index] & 0xF];
+    text += ' ';
+  }
+  return text;
+}
+
+// Where two byte strings first differ, with the bytes around it, for the report.
+std::string Difference(const std::vector<std::uint8_t>& want, const std::vector<std::uint8_t>& got) {
+  constexpr std::size_t Context = 8;
+  std::size_t index = 0;
+  while (index < want.size() && index < got.size() && want[index] == got[index]) ++index;
+  const std::size_t from = index < Context ? 0 : index - Context;
+  return "wanted " + std::to_string(want.size()) + " bytes, got " + std::to_string(got.size()) +
+         ", first difference at " + std::to_string(index) + " (from " + std::to_string(from) +
+         " wanted " + Hex(want, from, 2 * Context) + "got " + Hex(got, from, 2 * Context) + ")";
+}
+
+int Data(const std::string& directory) {
+  const bool written =
+      WriteBytes(directory + "/bank.syx", vostrika::testing::ExclusiveMessage(BankBytes, 1)) &&
+      WriteBytes(directory + "/dump.syx", vostrika::testing::DumpOfMessages(DumpBytes, 2));
+  return written ? 0 : 1;
+}
+
+int Receive(const std::string& spec, const std::string& file, const std::string& ready) {
+  const auto want = ReadBytes(file);
+  std::string error;
+  auto link = Open(spec, error);
+  if (!link) return Report(false, "receive " + spec + ": " + error);
+  Touch(ready);
+  const auto got = vostrika::testing::ReceiveAll(*link, want.size(), Quiet);
+  const std::string what = "receive through " + spec + " from amidi: " + file + ", ";
+  return Report(got == want, what + (got == want ? std::to_string(got.size()) + " bytes exact"
+                                                 : Difference(want, got)));
+}
+
+int Send(const std::string& spec, const std::string& file) {
+  const auto bytes = ReadBytes(file);
+  std::string error;
+  auto link = Open(spec, error);
+  if (!link) return Report(false, "send " + spec + ": " + error);
+  const bool sent = vostrika::testing::SendAll(*link, bytes, PeerChunkBytes, PeerChunkPause);
+  // The last bytes leave the stack before the link closes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  return Report(sent, "send through " + spec + ": " + std::to_string(bytes.size()) +
+                          (sent ? " bytes offered" : " bytes, a byte was refused"));
+}
+
+int Refuse(const std::string& spec, const std::string& text) {
+  std::string error;
+  const auto link = OpenMidiLink(spec, error);
+  const bool ok = !link && error.find(text) != std::string::npos;
+  return Report(ok, "refuse '" + spec + "': " + (link ? "it opened" : error));
+}
+
+int Busy(const std::string& spec, const std::string& text) {
+  std::string error;
+  const auto first = Open(spec, error);
+  if (!first) return Report(false, "busy " + spec + ": the first open failed: " + error);
+  return Refuse(spec, text);
+}
+
+int List(const std::vector<std::string>& texts) {
+  std::ostringstream listing;
+  vostrika::platform::ListPorts(listing);
+  std::cout << listing.str();
+  bool ok = listing.str().find("JACK") == std::string::npos;
+  for (const std::string& text : texts) ok = ok && listing.str().find(text) != std::string::npos;
+  return Report(ok, "--list-ports shows the raw MIDI and sequencer ports and no JACK");
+}
+
+int Lose(const std::string& spec, const std::string& ready) {
+  std::string error;
+  auto link = Open(spec, error);
+  if (!link) return Report(false, "lose " + spec + ": " + error);
+  Touch(ready);
+  const auto giveUp = std::chrono::steady_clock::now() + LossPatience;
+  while (link->Connected() && std::chrono::steady_clock::now() < giveUp) {
+    link->WaitForInput(vostrika::platform::Now() + vostrika::platform::Milliseconds(50));
+  }
+  std::vector<std::uint8_t> input;
+  link->Receive(input);
+  const bool ok = !link->Connected() && !link->Send(0xF8) && input.empty();
+  return Report(ok, "the peer of " + spec + " went away: " +
+                        (ok ? "not connected, sends refused" : "the link did not notice"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vostrika::platform::RealClock clock;
+  vostrika::platform::InstallClock(clock);
+  const std::vector<std::string> words(argv + 1, argv + argc);
+  const auto has = [&words](std::size_t count) { return words.size() >= count; };
+  if (has(2) && words[0] == "data") return Data(words[1]);
+  if (has(4) && words[0] == "receive") return Receive(words[1], words[2], words[3]);
+  if (has(3) && words[0] == "send") return Send(words[1], words[2]);
+  if (has(3) && words[0] == "refuse") return Refuse(words[1], words[2]);
+  if (has(3) && words[0] == "busy") return Busy(words[1], words[2]);
+  if (has(1) && words[0] == "list") return List({words.begin() + 1, words.end()});
+  if (has(3) && words[0] == "lose") return Lose(words[1], words[2]);
+  std::cerr << "usage: see the top of alsa_vm_guest.cpp\n";
+  return 2;
+}

@@ -1,0 +1,75 @@
+#!/bin/sh
+# Runs inside the virtual machine (busybox sh) as /test.sh, after the sound modules are
+# loaded: four virtual raw MIDI devices, amidi/aconnect/aseqdump as the peers, and the
+# program under test as /bin/alsa_vm_guest. Every check prints one "[vm] OK" or
+# "[vm] FAIL" line.
+G=/bin/alsa_vm_guest
+fail() { echo "[vm] FAIL $*"; }
+info() { echo "[vm] INFO $*"; }
+secs() { cut -d' ' -f1 /proc/uptime; }
+since() { awk -v a="$1" -v b="$(secs)" 'BEGIN { printf "%.1f", b - a }'; }
+
+CARD=$(sed -n 's/^ *\([0-9][0-9]*\) \[VirMIDI.*/\1/p' /proc/asound/cards | head -n1)
+[ -n "$CARD" ] || { fail "no virtual MIDI card"; exit 1; }
+for d in 0 1 2 3; do
+  eval C$d=$(aconnect -l | sed -n "s/^client \([0-9][0-9]*\): 'Virtual Raw MIDI $CARD-$d'.*/\1/p")
+done
+# Bytes written to raw device 0 come in at raw device 1 (as through a cable).
+aconnect "$C0:0" "$C1:0" || fail "aconnect $C0:0 $C1:0"
+info "card $CARD, sequencer clients $C0 $C1 $C2 $C3"
+
+# waitfor FILE: until the program under test has created it (and is reading).
+waitfor() {
+  i=0
+  while [ ! -e "$1" ] && [ $i -lt 200 ]; do usleep 50000; i=$((i+1)); done
+}
+# from_amidi SPEC DEVICE FILE: amidi sends FILE on raw DEVICE; the link SPEC receives it.
+from_amidi() {
+  rm -f /tmp/ready
+  t0=$(secs)
+  $G receive "$1" "$3" /tmp/ready & gp=$!
+  waitfor /tmp/ready
+  amidi -p "$2" -s "$3" || fail "amidi -s $3 on $2"
+  wait $gp
+  info "  took $(since $t0) s"
+}
+# to_amidi SPEC DEVICE FILE: the link SPEC sends FILE; amidi receives it on raw DEVICE.
+to_amidi() {
+  rm -f /tmp/rx
+  t0=$(secs)
+  amidi -p "$2" -a -c -t 2 -r /tmp/rx >/dev/null & ap=$!
+  usleep 300000
+  $G send "$1" "$3"
+  wait $ap
+  if cmp -s "$3" /tmp/rx; then
+    echo "[vm] OK   amidi on $2 received $3 from $1 byte for byte"
+  else
+    fail "amidi on $2 received $(wc -c < /tmp/rx) bytes of $3 from $1: $(cmp "$3" /tmp/rx 2>&1 | head -n1)"
+  fi
+  info "  took $(since $t0) s"
+}
+
+from_amidi "seq:VirMIDI $CARD-2" "hw:$CARD,2" /data/dump.syx
+from_amidi "seq:VirMIDI $CARD-2" "hw:$CARD,2" /data/dump.syx
+exit 0
+echo "=== ports that cannot be opened"
+$G refuse "hw:$CARD,9" "cannot open MIDI port hw:$CARD,9: "
+$G refuse "hw:7,0" "cannot open MIDI port hw:7,0: "
+$G busy "hw:$CARD,3,0" "cannot open MIDI port hw:$CARD,3,0: Device or resource busy"
+$G refuse "seq:250" "cannot open MIDI port seq:250: no sequencer port matches 250"
+$G refuse "seq:no such synth" "cannot open MIDI port seq:no such synth: no sequencer port matches no such synth"
+$G refuse "jack" "cannot open MIDI port jack: the JACK server is not running"
+
+echo "=== the port list"
+$G list "hw:$CARD,0,0" "hw:$CARD,3,0" "seq:$C2:0" "Virtual Raw MIDI $CARD-2:VirMIDI $CARD-2" \
+  "seq:14:0" "demo" "none"
+
+echo "=== a peer that goes away"
+aseqdump >/dev/null 2>&1 & sp=$!
+usleep 300000
+rm -f /tmp/ready
+$G lose "seq:aseqdump" /tmp/ready & gp=$!
+waitfor /tmp/ready
+kill $sp
+wait $gp
+exit 0

@@ -1,0 +1,97 @@
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/open_midi_link.h"
+#include "platform/raw_midi_link.h"
+#include "platform/sequencer_ports.h"
+
+namespace vostrika::platform {
+namespace {
+
+TEST(RawMidiSpec, NamesACardADeviceAndPerhapsASubdevice) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"hw:0,0", true},      {"hw:1,0,3", true},   {"hw:VirMIDI,2", true}, {"hw:UM-2,0,1", true},
+      {"hw:0", false},       {"hw:0,0,0,0", false}, {"hw:,0", false},       {"hw:0,a", false},
+      {"hw:0,0,", false},    {"hw:", false},        {"hw:0, 0", false},     {"hw0,0", false},
+  };
+  for (const auto& [spec, wellFormed] : cases) {
+    EXPECT_EQ(WellFormedRawMidiSpec(spec), wellFormed) << spec;
+  }
+}
+
+TEST(SequencerTarget, NamesPortsByNumberByClientNameOrByFullName) {
+  const std::vector<SequencerPort> ports = {
+      {14, 0, "Midi Through", "Midi Through Port-0", true, true, false},
+      {20, 0, "Virtual Raw MIDI 0-2", "VirMIDI 0-2", true, true, false},
+      {128, 0, "synth", "in", false, true, false},
+      {128, 1, "synth", "out", true, false, false},
+      {129, 0, "Synth Two", "out", true, false, false},
+  };
+  struct Case {
+    std::string target;
+    std::vector<std::string> named;  // "client:port" numbers
+  };
+  const std::vector<Case> cases = {
+      {"14", {"14:0"}},
+      {"14:0", {"14:0"}},
+      {"14:1", {}},
+      {"128", {"128:0", "128:1"}},
+      {"synth", {"128:0", "128:1"}},
+      {"synth:1", {"128:1"}},
+      {"Synth Two:out", {"129:0"}},
+      {"VirMIDI 0-2", {"20:0"}},
+      {"Midi Through:Midi Through Port-0", {"14:0"}},
+      {"Through", {"14:0"}},
+      {"1", {}},
+      {"14:", {}},
+      {"x:", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> named;
+    for (const SequencerPort& port : ports) {
+      if (SequencerTargetNames(c.target, port)) {
+        named.push_back(std::to_string(port.client) + ":" + std::to_string(port.port));
+      }
+    }
+    EXPECT_EQ(named, c.named) << "seq:" << c.target;
+  }
+}
+
+bool Exists(const char* path) {
+  struct stat status {};
+  return stat(path, &status) == 0;
+}
+
+TEST(MidiPortRefusal, NamesThePortAndTheReason) {
+  const std::string noSequencer = Exists("/dev/snd/seq")
+                                      ? "no sequencer port matches vostrika-no-such-client"
+                                      : "no ALSA sequencer (";
+  struct Case {
+    std::string spec;
+    std::string error;
+    bool whole;  // else the beginning, followed by the system's own reason
+  };
+  const std::vector<Case> cases = {
+      {"hw:0", "cannot open MIDI port hw:0: expected hw:CARD,DEVICE or hw:CARD,DEVICE,SUBDEVICE",
+       true},
+      {"hw:99,0", "cannot open MIDI port hw:99,0: ", false},
+      {"seq:", "cannot open MIDI port seq:: expected seq:CLIENT or seq:CLIENT:PORT", true},
+      {"seq:vostrika-no-such-client",
+       "cannot open MIDI port seq:vostrika-no-such-client: " + noSequencer, !noSequencer.ends_with("(")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spec);
+    std::string error;
+    EXPECT_EQ(OpenMidiLink(c.spec, error), nullptr);
+    if (c.whole) {
+      EXPECT_EQ(error, c.error);
+    } else {
+      EXPECT_TRUE(error.starts_with(c.error)) << error;
+      EXPECT_GT(error.size(), c.error.size()) << "the system's reason is missing";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vostrika::platform

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/input.h"
+#include "transfer/receive_dump.h"
+#include "transfer/request_compiler.h"
+#include "transfer/request_file.h"
+#include "transfer_host.h"
+
+namespace vostrika::transfer {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The request file that ships with the program, in the folder the README starts it in.
+const std::filesystem::path ExampleFile = std::filesystem::path(VOSTRIKA_EXAMPLES) / "vostrika.drq";
+
+BlockSource ExampleSource(const std::string& text) {
+  auto position = std::make_shared<std::size_t>(0);
+  return [&text, position](std::span<std::uint8_t> block) -> std::optional<std::size_t> {
+    const std::size_t count = std::min(block.size(), text.size() - *position);
+    std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(*position), count, block.begin());
+    *position += count;
+    return count;
+  };
+}
+
+TEST(ExampleRequestFile, EveryEntryIsNamedAndCompiles) {
+  const std::string text = testing::ReadFile(ExampleFile);
+  const std::optional<RequestListRecord> list = BuildRequestList(ExampleSource(text));
+  ASSERT_TRUE(list.has_value());
+  EXPECT_GE(list->count, 1 + 14);
+  for (int entry = 1; entry < list->count; ++entry) {
+    const std::string& name = list->slots[static_cast<std::size_t>(entry)];
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(name.empty());
+    const std::optional<std::string> line = FindEntryLine(ExampleSource(text), entry);
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(RequestName(*line), name) << "the name is whole, not cut";
+    const CompileResult compiled =
+        CompileRequest(RequestWords(*line), [](std::string_view) { return std::uint8_t{0}; });
+    EXPECT_EQ(compiled.outcome, CompileOutcome::Compiled);
+  }
+}
+
+TEST(ExampleRequestFile, ItsDemoEntriesCaptureTheDemoSynthsBank) {
+  for (const char* name : {"Demo synth all voices", "Demo synth voices one by one",
+                           "Demo synth bank with handshake"}) {
+    SCOPED_TRACE(name);
+    TransferHost t;
+    std::filesystem::copy_file(ExampleFile, t.host.Directory() / "vostrika.drq",
+                               std::filesystem::copy_options::overwrite_existing);
+    shell::Settings.AckEnabled = true;
+    shell::Settings.AckCommand = "F0 7D 10 7F F7";
+    const std::string text = testing::ReadFile(ExampleFile);
+    const RequestListRecord list = *BuildRequestList(ExampleSource(text));
+    const auto found = std::find(list.slots.begin(), list.slots.begin() + list.count, name);
+    ASSERT_NE(found, list.slots.begin() + list.count);
+    for (auto slot = list.slots.begin(); slot != found; ++slot) t.host.input.Key(platform::keys::Down);
+    t.host.input.Key(platform::keys::Enter).Key('x', 10s).Key(platform::keys::Escape, 11s);
+    ReceiveDump();
+    EXPECT_EQ(TransferHost::Dump(), t.Bank());
+  }
+}
+
+}  // namespace
+}  // namespace vostrika::transfer

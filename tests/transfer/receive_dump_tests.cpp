@@ -1,0 +1,334 @@
+#include "transfer/receive_dump.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "devices/mouse.h"
+#include "midiport/input_ring.h"
+#include "platform/input.h"
+#include "platform/memory.h"
+#include "screenkit/screen_at_each_key.h"
+#include "transfer_host.h"
+
+namespace vostrika::transfer {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace platform::keys;
+using platform::Instant;
+
+const Bytes BankRequest{0xF0, 0x7D, 0x10, 0x01, 0xF7};
+
+bool ShowsBackground(const platform::ScreenModel& screen, int column1, int row1, int column2,
+                     int row2) {
+  for (int row = row1; row <= row2; ++row) {
+    for (int column = column1; column <= column2; ++column) {
+      const platform::Cell cell = screen.At(column, row);
+      if (cell.character != 177 || cell.attribute != platform::Attribute(15, 1)) return false;
+    }
+  }
+  return true;
+}
+
+TEST(ReceiveDump, CapturesTheWholeBankAndSavesItByteForByte) {
+  TransferHost t;
+  // A key typed after the one that ends the receive is discarded with it.
+  t.host.input.Key(Down).Key(Enter).Key('x', 2s).Key('y', 2100ms).Text("BANK", 3s).Key(Enter);
+  testing::ScreenAtEachKey screens(t.host.input);
+  ReceiveDump();
+
+  EXPECT_EQ(t.Heard(), BankRequest);
+  const Bytes bank = t.Bank();
+  EXPECT_EQ(TransferHost::Dump(), bank);
+  EXPECT_EQ(t.FileBytes("BANK.MEX"), bank);
+  EXPECT_EQ(store::DumpBuffer.BufferLabel, "BANK.MEX");
+  // The instrument's active sensing went out in between, and none of it is in the dump.
+  EXPECT_GE(t.demo->BytesDelivered(), bank.size() + 6);
+  EXPECT_EQ(std::count(bank.begin(), bank.end(), 0xFE), 0);
+  EXPECT_TRUE(t.host.input.Exhausted());
+
+  // While receiving: the box, the running total and the hint.
+  const platform::ScreenModel& receiving = screens.screens[2];  // as 'x' came
+  EXPECT_EQ(receiving.TextAt(22, 12, 36), "Receiving Data. Processed 2272 bytes");
+  EXPECT_EQ(receiving.TextAt(28, 25, 24), " Hit any key when ready ");
+  EXPECT_EQ(receiving.At(18, 11).attribute, platform::Attribute(3, 1));
+  // Afterwards the box and the hint are gone.
+  EXPECT_TRUE(ShowsBackground(platform::Screen(), 10, 11, 62, 13));
+  EXPECT_TRUE(ShowsBackground(platform::Screen(), 22, 25, 55, 25));
+}
+
+TEST(ReceiveDump, AsksForTheVoiceOfAnAskRequest) {
+  TransferHost t;
+  t.host.input.Key(Down).Key(Down).Key(Enter).Text("7").Key(Enter).Key('x', 1s).Key(Escape, 2s);
+  testing::ScreenAtEachKey screens(t.host.input);
+  ReceiveDump();
+
+  EXPECT_EQ(t.Heard(), (Bytes{0xF0, 0x7D, 0x10, 0x02, 0x07, 0xF7}));
+  EXPECT_EQ(TransferHost::Dump(), platform::DemoVoiceMessage(7, t.demo->Voices()[7]));
+  // The prompt on row 25 from column 25 in white on blue, the field after it.
+  const platform::ScreenModel& asking = screens.screens[3];
+  EXPECT_EQ(asking.TextAt(25, 25, 6), "VOICE ");
+  EXPECT_EQ(asking.At(25, 25).attribute, platform::Attribute(15, 1));
+  EXPECT_EQ(asking.At(31, 25).attribute, platform::Attribute(15, 4));
+  // The save was cancelled: the dump stays, unnamed.
+  EXPECT_EQ(store::DumpBuffer.BufferLabel, "<EMPTY>");
+}
+
+TEST(ReceiveDump, CapturesEveryVoiceOfACounterRequest) {
+  TransferHost t;
+  t.host.input.Key(Down).Key(Down).Key(Down).Key(Enter).Key('x', 4s).Key(Escape, 5s);
+  ReceiveDump();
+  Bytes requests;
+  for (std::uint8_t voice = 0; voice < platform::DemoVoiceCount; ++voice) {
+    requests.insert(requests.end(), {0xF0, 0x7D, 0x10, 0x02, voice, 0xF7});
+  }
+  EXPECT_EQ(t.Heard(), requests);
+  EXPECT_EQ(TransferHost::Dump(), t.Bank());
+}
+
+TEST(ReceiveDump, TheHandshakeBankCompletesOnlyWithTheAcknowledgeOn) {
+  for (const bool ackEnabled : {true, false}) {
+    SCOPED_TRACE(ackEnabled);
+    TransferHost t;
+    shell::Settings.AckEnabled = ackEnabled;
+    shell::Settings.AckCommand = "F0 7D 10 7F F7";
+    t.host.input.Key(Down).Key(Down).Key(Down).Key(Down).Key(Enter).Key('x', 8s).Key(Escape, 9s);
+    ReceiveDump();
+
+    const Bytes bank = t.Bank();
+    Bytes expectedHeard{0xF0, 0x7D, 0x10, 0x03, 0xF7};
+    if (ackEnabled) {
+      EXPECT_EQ(TransferHost::Dump(), bank);
+      // An acknowledge after every F7 received.
+      for (int voice = 0; voice < platform::DemoVoiceCount; ++voice) {
+        expectedHeard.insert(expectedHeard.end(), DemoAcknowledge.begin(), DemoAcknowledge.end());
+      }
+    } else {
+      EXPECT_EQ(TransferHost::Dump(), Bytes(bank.begin(), bank.begin() + platform::DemoVoiceMessageBytes));
+    }
+    EXPECT_EQ(t.Heard(), expectedHeard);
+  }
+}
+
+TEST(ReceiveDump, EachByteWithFewerThanTenBehindItWaitsTenMillisecondsThenTheF7IsAcknowledged) {
+  const struct {
+    const char* what;
+    Bytes message;
+    int acknowledgedAfterMs;
+  } cases[] = {
+      {"an F7 alone", {0xF7}, 10},
+      {"three bytes", {0xF0, 0x01, 0xF7}, 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TransferHost t(false);
+    shell::Settings.AckEnabled = true;
+    shell::Settings.AckCommand = "F6";
+    t.host.link.Play(200ms, c.message);
+    t.host.input.Key(Enter).Key('x', 1s).Key(Escape, 2s);
+    ReceiveDump();
+    EXPECT_EQ(TransferHost::Dump(), c.message);
+    EXPECT_EQ(t.host.link.Sent(), Bytes{0xF6});
+    EXPECT_EQ(t.PeerTimesMs(), std::vector<int>{200 + c.acknowledgedAfterMs});
+  }
+}
+
+std::vector<int> EveryPass() {
+  std::vector<int> times{51};
+  for (int ms = 53; ms <= 100; ++ms) times.push_back(ms);
+  return times;
+}
+
+TEST(ReceiveDump, TimeOutAcknowledgesCountIdlePassesOfAboutAMillisecond) {
+  const struct {
+    const char* what;
+    bool useTimeOut;
+    bool ackEnabled;
+    std::int16_t timeOutCount;
+    std::vector<int> acknowledgedAtMs;
+  } cases[] = {
+      // Passes 11, 22, ...: each idle pass waits 1 ms, the acknowledge takes 1 ms more.
+      {"count 10", true, true, 10, {61, 73, 85, 97}},
+      {"count 20", true, true, 20, {71, 93}},
+      // The pause after each byte runs from the time the byte before it was due, so
+      // from the second acknowledge on the pass's own wait covers it.
+      {"count 0: every pass", true, true, 0, EveryPass()},
+      {"count below 0: every pass", true, true, -5, EveryPass()},
+      {"no acknowledge without AckEnabled", true, false, 10, {}},
+      {"no time-out without UseTimeOut", false, true, 10, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TransferHost t(true, {.activeSensing = false});
+    shell::Settings.UseTimeOut = c.useTimeOut;
+    shell::Settings.AckEnabled = c.ackEnabled;
+    shell::Settings.TimeOutCount = c.timeOutCount;
+    shell::Settings.AckCommand = "F6";
+    // The panel dump: nothing is sent and nothing comes, from 50 ms to 100 ms.
+    t.host.input.Key(Enter, 50ms).Key('x', 100ms);
+    ReceiveDump();
+    std::vector<int> acknowledged;
+    for (const auto& heard : t.demo->Heard()) {
+      EXPECT_EQ(heard.value, 0xF6);
+      acknowledged.push_back(static_cast<int>(heard.at / 1ms));
+    }
+    EXPECT_EQ(acknowledged, c.acknowledgedAtMs);
+  }
+}
+
+TEST(ReceiveDump, AKeyBeforeAnyByteEndsItWithoutASave) {
+  TransferHost t(true, {.activeSensing = false});
+  t.host.input.Key(Enter).Key('x');
+  ReceiveDump();
+  EXPECT_TRUE(store::BufferIsEmpty());
+  EXPECT_EQ(store::DumpBuffer.BufferLabel, "<EMPTY>");
+  EXPECT_TRUE(ShowsBackground(platform::Screen(), 10, 11, 62, 23));
+  EXPECT_TRUE(ShowsBackground(platform::Screen(), 22, 25, 55, 25));
+  EXPECT_TRUE(t.host.input.Exhausted());
+}
+
+TEST(ReceiveDump, EscInThePickEndsItWithTheOldDumpGone) {
+  TransferHost t;
+  store::DumpBuffer.ByteCount = 5;
+  store::SetBufferLabel("OLD.MEX");
+  t.host.input.Key(Down).Key(Escape);
+  ReceiveDump();
+  EXPECT_TRUE(store::BufferIsEmpty());
+  EXPECT_EQ(store::DumpBuffer.BufferLabel, "<EMPTY>");
+  EXPECT_TRUE(t.Heard().empty());
+  EXPECT_EQ(platform::Screen().RowText(12).find("Receiving"), std::string::npos);
+}
+
+TEST(ReceiveDump, AMissingRequestFileIsReported) {
+  TransferHost t;
+  std::filesystem::remove(t.host.Directory() / "vostrika.drq");
+  t.host.input.Key(Enter);
+  testing::ScreenAtEachKey screens(t.host.input);
+  ReceiveDump();
+  ASSERT_EQ(screens.screens.size(), 1u);
+  EXPECT_EQ(screens.screens[0].TextAt(22, 24, 39), " VOSTRIKA.DRQ not in current directory ");
+  EXPECT_TRUE(store::BufferIsEmpty());
+}
+
+TEST(ReceiveDump, InputFromBeforeTheRequestIsDropped) {
+  TransferHost t(false);
+  t.host.link.Play(10ms, Pattern(30, 100));
+  t.host.link.Play(200ms, {0xF0, 0x01, 0x02, 0xF7});
+  t.host.input.Key(Enter, 100ms).Key('x', 1s).Key(Escape, 2s);
+  ReceiveDump();
+  EXPECT_EQ(TransferHost::Dump(), (Bytes{0xF0, 0x01, 0x02, 0xF7}));
+}
+
+TEST(ReceiveDump, AMouseButtonEndsItLikeAKey) {
+  TransferHost t;
+  devices::StartMouse();
+  t.host.input.Key(Down).Key(Enter)
+      .Buttons(platform::buttons::Left, 2s)
+      .Buttons(0, 2100ms)
+      .Text("MOUSE", 3s)
+      .Key(Enter);
+  ReceiveDump();
+  EXPECT_EQ(t.FileBytes("MOUSE.MEX"), t.Bank());
+}
+
+// Large dumps from the scripted peer, in bursts that the interface takes faster than
+// the wire: each burst lands in the ring at once.
+void PlayInBursts(testing::TestHost& host, const Bytes& bytes, std::size_t burst) {
+  host.Device().SetFaults({.inputFasterThanWire = true});
+  Instant at = 100ms;
+  for (std::size_t offset = 0; offset < bytes.size(); offset += burst, at += 1s) {
+    const std::size_t count = std::min(burst, bytes.size() - offset);
+    host.link.Play(at, Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                             bytes.begin() + static_cast<std::ptrdiff_t>(offset + count)));
+  }
+}
+
+TEST(ReceiveDump, GrowsSegmentBySegmentAndSavesTheDumpInOrder) {
+  const struct {
+    std::size_t bytes;
+    int currentSegment;
+    std::uint16_t byteCount;
+  } cases[] = {
+      {65000, 0, 65000}, {65001, 1, 1}, {130001, 2, 1}, {200000, 3, 5000}, {260000, 3, 65000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    TransferHost t(false);
+    const Bytes dump = Pattern(c.bytes);
+    PlayInBursts(t.host, dump, 50000);
+    t.host.input.Key(Enter).Key('x', 10s).Text("BIG", 11s).Key(Enter);
+    testing::ScreenAtEachKey screens(t.host.input);
+    ReceiveDump();
+    EXPECT_EQ(store::DumpBuffer.CurrentSegment, c.currentSegment);
+    EXPECT_EQ(store::DumpBuffer.ByteCount, c.byteCount);
+    EXPECT_EQ(store::TotalBytes(), c.bytes);
+    const std::string total = std::to_string(c.bytes) + " bytes";
+    EXPECT_EQ(screens.screens[1].TextAt(48, 12, static_cast<int>(total.size())), total);
+    EXPECT_TRUE(t.FileBytes("BIG.MEX") == dump) << "the saved file differs from what was sent";
+  }
+}
+
+TEST(ReceiveDump, The260001stByteIsTooMuch) {
+  TransferHost t(false);
+  const Bytes dump = Pattern(260001);
+  PlayInBursts(t.host, dump, 50000);
+  t.host.input.Key(Enter).Key('x', 10s);
+  testing::ScreenAtEachKey screens(t.host.input);
+  ReceiveDump();
+  ASSERT_EQ(screens.screens.size(), 2u) << "the message, and no save prompt after it";
+  EXPECT_EQ(screens.screens[1].TextAt(19, 12, 44), " AAAARRGG.......  This is TOO MUCH for me ! ");
+  EXPECT_EQ(screens.screens[1].At(19, 12).attribute, platform::Attribute(14, 4));
+  EXPECT_EQ(store::DumpBuffer.CurrentSegment, 0);
+  EXPECT_EQ(store::DumpBuffer.ByteCount, 1);
+  for (int slot = 1; slot < store::SegmentSlots; ++slot) EXPECT_FALSE(store::DumpBuffer.Slot(slot));
+  EXPECT_EQ(store::DumpBuffer.Slot(0)->front(), dump.front());
+  EXPECT_TRUE(ShowsBackground(platform::Screen(), 18, 11, 62, 13));
+  EXPECT_TRUE(ShowsBackground(platform::Screen(), 22, 25, 55, 25));
+}
+
+TEST(ReceiveDump, ASegmentThatCannotBeHadEndsItLikeTheOverflow) {
+  TransferHost t(false);
+  platform::SetLargestFreeBlockForTesting(store::SegmentSize - 1);
+  PlayInBursts(t.host, Pattern(65001), 50000);
+  t.host.input.Key(Enter).Key('x', 10s);
+  testing::ScreenAtEachKey screens(t.host.input);
+  ReceiveDump();
+  ASSERT_EQ(screens.screens.size(), 2u);
+  EXPECT_NE(screens.screens[1].RowText(12).find("No memory left for more of this dump !"),
+            std::string::npos);
+  EXPECT_EQ(store::DumpBuffer.CurrentSegment, 0);
+  EXPECT_EQ(store::DumpBuffer.ByteCount, 1);
+  EXPECT_FALSE(store::DumpBuffer.Slot(1));
+}
+
+TEST(ReceiveDump, ARingOverrunLosesTheDumpWithAMessage) {
+  for (const std::size_t burst : {std::size_t{64999}, std::size_t{65000}}) {
+    SCOPED_TRACE(burst);
+    TransferHost t(false);
+    t.host.Device().SetFaults({.inputFasterThanWire = true});
+    // The loop has taken the first ten bytes when the burst lands at once.
+    const Bytes first = Pattern(10);
+    const Bytes rest = Pattern(burst, 10);
+    t.host.link.Play(100ms, first);
+    t.host.link.Play(1s, rest);
+    t.host.input.Key(Enter).Key('x', 5s).Text("OK", 6s).Key(Enter);
+    testing::ScreenAtEachKey screens(t.host.input);
+    const bool overrun = burst >= midiport::InputRingSize;
+    if (overrun) {
+      ReceiveDump();
+      ASSERT_EQ(screens.screens.size(), 2u) << "the message, and no save prompt after it";
+      EXPECT_NE(screens.screens[1].RowText(12).find("Data came in too fast: dump lost !"),
+                std::string::npos);
+      EXPECT_TRUE(store::BufferIsEmpty());
+      EXPECT_FALSE(std::filesystem::exists(t.host.Directory() / "OK.MEX"));
+    } else {
+      ReceiveDump();
+      Bytes dump = first;
+      dump.insert(dump.end(), rest.begin(), rest.end());
+      EXPECT_TRUE(t.FileBytes("OK.MEX") == dump);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vostrika::transfer
