@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# A musician's round trip through the menu, with an instrument on a pseudo-terminal:
+# receive its bank, save it, load the file again, send it back; the instrument gets back
+# exactly the bytes it sent, and the dump file holds them too.
+source "$(dirname "$0")/tmux_session.sh"
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+directory=$(mktemp -d)
+received="$directory/instrument-received.bin"
+peer_output="$directory/instrument-path"
+printf '; requests for the stand-in instrument\r\n"Stand-in bank" F0 7D 10 01 F7\r\n' >"$directory/vostrika.drq"
+
+/usr/bin/python3 "$here/pty_instrument.py" "$received" >"$peer_output" &
+peer=$!
+trap 'cleanup; kill $peer 2>/dev/null; rm -rf "$directory"' EXIT
+for _ in $(seq 50); do [[ -s "$peer_output" ]] && break; sleep 0.1; done
+device=$(head -n 1 "$peer_output")
+[[ -n "$device" ]] || fail "the instrument did not start"
+
+start_program "$directory" "$program" "--port=$device" /NM
+wait_for "MIDI <-- Beta 18-04-91 --> MS-DOS"
+send_keys Escape
+wait_for "Bufferstatus: <EMPTY>"
+
+# Receive / Send data, Receive Dump, the second entry of the request list.
+send_keys R
+send_keys R
+wait_for "Stand-in bank"
+send_keys Down Enter
+wait_for "Processed 560 bytes"
+send_keys Space
+wait_for "Dump Data In File:"
+send_text "bank"
+send_keys Enter
+wait_for "Bufferstatus: BANK.MEX"
+[[ -f "$directory/BANK.MEX" ]] || fail "no BANK.MEX written"
+[[ $(stat -c %s "$directory/BANK.MEX") == 560 ]] || fail "BANK.MEX is not 560 bytes"
+
+# File, Load: the picker lists BANK.MEX; Enter loads it.
+send_keys F
+send_keys L
+wait_for "BANK.MEX"
+send_keys Enter
+wait_for "Bufferstatus: BANK.MEX"
+
+# Receive / Send data, Send data in buffer.
+: >"$received"
+send_keys R
+send_keys S
+for _ in $(seq 100); do
+  [[ -f "$received" && $(stat -c %s "$received") -ge 560 ]] && break
+  sleep 0.1
+done
+cmp "$received" "$directory/BANK.MEX" || fail "the instrument got back other bytes than it sent"
+
+send_keys F
+send_keys Q
+status=$(wait_for_exit)
+[[ "$status" == 0 ]] || fail "exit status $status"
+echo "PASS"
