@@ -9,7 +9,6 @@
 
 #include "platform/clock.h"
 #include "platform/emulated_bus.h"
-#include "platform/fatal_signal_restore.h"
 #include "platform/input.h"
 #include "platform/interrupt_thread.h"
 #include "platform/io_bus.h"
@@ -48,8 +47,6 @@ int RunInTerminal(const shell::CommandLine& line) {
     std::cerr << "vostrika: " << error << '\n';
     return UsageExitCode;
   }
-  platform::InstallFatalSignalRestore();
-  platform::RestoreTerminalOnFatalSignal(STDIN_FILENO, STDOUT_FILENO);
   platform::InstallTerminal(terminal);
   platform::InstallInput(terminal);
 
@@ -77,7 +74,6 @@ int RunInTerminal(const shell::CommandLine& line) {
     }
   }
   terminal.Close();
-  platform::ForgetTerminalOnFatalSignal();
   return exitCode;
 }
 
