@@ -159,7 +159,7 @@ void BM_CounterUpdatesAtMidiRate(benchmark::State& state) {
     const double cpuSeconds = ThreadCpuSeconds() - cpuBefore;
     const platform::Instant elapsed = platform::Now() - start;
     SetFigures(state, PacedUpdates, elapsed, setup.pty.SettledBytes() - bytesBefore);
-    state.counters["cpu_us_per_update"] = cpuSeconds * 1e6 / PacedUpdates;
+    state.counters["loop_cpu_us_per_update"] = cpuSeconds * 1e6 / PacedUpdates;
   }
 }
 BENCHMARK(BM_CounterUpdatesAtMidiRate)->Iterations(1)->Unit(benchmark::kMillisecond);

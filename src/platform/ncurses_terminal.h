@@ -37,7 +37,8 @@ class NcursesTerminal final : public TerminalAdapter, public InputSource {
   NcursesTerminal& operator=(const NcursesTerminal&) = delete;
 
   // Starts full-screen mode. False, with the reason in `error`, when the
-  // descriptors are not a terminal or its type is unknown.
+  // descriptors are not a terminal or its type is unknown. Also arms the terminal
+  // restore on a fatal signal, with the terminal modes from before full-screen mode.
   bool Open(std::string& error);
   // Leaves full-screen mode, then prints the screen model's rows from its first to
   // its last visible one as plain text on the normal screen, so that what the

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "platform/alsa_quiet.h"
@@ -19,27 +21,28 @@ constexpr std::string_view Prefix = "seq:";
 constexpr const char* ClientName = "vostrika";
 constexpr const char* InputPortName = "in";
 constexpr const char* OutputPortName = "out";
-// Only the polled queue of RtMidi has a limit; the callback form hands on everything.
-constexpr unsigned RtMidiQueueLimit = 100;
+// Decoding a channel or system message needs no more than this.
+constexpr std::size_t DecodedMessageBytes = 16;
 // How often the interrupt thread looks whether the connections still stand.
 constexpr Instant ConnectionCheckInterval = Milliseconds(100);
 
-snd_seq_addr_t Address(const SequencerPort& port) {
-  return {static_cast<unsigned char>(port.client), static_cast<unsigned char>(port.port)};
+snd_seq_addr_t Address(int client, int port) {
+  return {static_cast<unsigned char>(client), static_cast<unsigned char>(port)};
 }
+snd_seq_addr_t Address(const SequencerPort& port) { return Address(port.client, port.port); }
 
-// RtMidi makes a client for each direction. Each starts under a name no other client
-// has, so that the program finds its own ports among those of any other copy running,
-// and is then named after the program.
-std::string UniqueClientName(const char* direction) {
+// RtMidi makes a client of its own. It starts under a name no other client has, so that
+// the program finds it among those of any other copy running, and is then named after
+// the program.
+std::string UniqueClientName() {
   static std::atomic<int> serial{0};
-  return std::string(ClientName) + "-" + std::to_string(getpid()) + "-" + direction + "-" +
+  return std::string(ClientName) + "-" + std::to_string(getpid()) + "-out-" +
          std::to_string(serial.fetch_add(1));
 }
 
-std::optional<SequencerPort> FindOwnPort(snd_seq_t* control, const std::string& clientName,
+std::optional<SequencerPort> FindOwnPort(snd_seq_t* client, const std::string& clientName,
                                          const char* portName) {
-  for (const SequencerPort& port : SequencerPorts(control)) {
+  for (const SequencerPort& port : SequencerPorts(client)) {
     if (port.ownProcess && port.clientName == clientName && port.portName == portName) return port;
   }
   return std::nullopt;
@@ -69,32 +72,32 @@ std::unique_ptr<SequencerLink> SequencerLink::Open(std::string_view spec, std::s
     return nullptr;
   }
   SilenceAlsaLibrary();
-  snd_seq_t* control = nullptr;
-  const int opened = snd_seq_open(&control, "default", SND_SEQ_OPEN_OUTPUT, SND_SEQ_NONBLOCK);
+  snd_seq_t* client = nullptr;
+  const int opened = snd_seq_open(&client, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
   if (opened < 0) {
     error = PortRefusal(spec, std::string("no ALSA sequencer (") + snd_strerror(opened) + ")");
     return nullptr;
   }
-  snd_seq_set_client_name(control, ClientName);
-  std::unique_ptr<SequencerLink> link(new SequencerLink(control));
+  snd_seq_set_client_name(client, ClientName);
+  std::unique_ptr<SequencerLink> link(new SequencerLink(client));
   if (!link->Start(spec, target, error)) return nullptr;
   return link;
 }
 
-SequencerLink::SequencerLink(snd_seq_t* control)
-    : control_(control),
+SequencerLink::SequencerLink(snd_seq_t* client)
+    : client_(client),
       assembler_(SequencerSysexPieceBytes,
                  [this](std::span<const std::uint8_t> message) { Emit(message); }) {}
 
 SequencerLink::~SequencerLink() {
-  // The clients go first, and their connections with them.
-  input_.reset();
+  // RtMidi's client goes first, and its connections with it.
   output_.reset();
-  snd_seq_close(control_);
+  if (decoder_ != nullptr) snd_midi_event_free(decoder_);
+  snd_seq_close(client_);
 }
 
 bool SequencerLink::Start(std::string_view spec, std::string_view target, std::string& error) {
-  std::vector<SequencerPort> peers = SequencerPorts(control_);
+  std::vector<SequencerPort> peers = SequencerPorts(client_);
   std::erase_if(peers, [target](const SequencerPort& port) {
     return port.ownProcess || !SequencerTargetNames(target, port);
   });
@@ -102,43 +105,26 @@ bool SequencerLink::Start(std::string_view spec, std::string_view target, std::s
     error = PortRefusal(spec, "no sequencer port matches " + std::string(target));
     return false;
   }
-
-  const RtMidiErrorCallback noteError = [](RtMidiError::Type, const std::string& text,
-                                           void* self) {
-    static_cast<SequencerLink*>(self)->NoteError(text);
-  };
-  const RtMidiIn::RtMidiCallback deliver = [](double, std::vector<unsigned char>* message,
-                                              void* self) {
-    static_cast<SequencerLink*>(self)->Deliver(*message);
-  };
-  const std::string inputClient = UniqueClientName(InputPortName);
-  const std::string outputClient = UniqueClientName(OutputPortName);
-  try {
-    input_ = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, inputClient, RtMidiQueueLimit);
-    input_->setErrorCallback(noteError, this);
-    // System exclusive, timing and active sensing all reach the interface.
-    input_->ignoreTypes(false, false, false);
-    input_->setCallback(deliver, this);
-    input_->openVirtualPort(InputPortName);
-    output_ = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, outputClient);
-    output_->setErrorCallback(noteError, this);
-    output_->openVirtualPort(OutputPortName);
-  } catch (const RtMidiError& failure) {
-    NoteError(failure.getMessage());
-  }
-  const auto ownInput = FindOwnPort(control_, inputClient, InputPortName);
-  const auto ownOutput = FindOwnPort(control_, outputClient, OutputPortName);
-  if (!ownInput || !ownOutput) {
-    const std::string reason = LastError();
-    error = PortRefusal(spec, reason.empty() ? "the program's own ports cannot be made" : reason);
+  std::string reason;
+  if (!MakeInputPort() || !wake_.Valid()) {
+    error = PortRefusal(spec, std::string("the program's own port cannot be made (") +
+                                  std::strerror(errno) + ")");
     return false;
   }
-  input_->setClientName(ClientName);
+  if (!MakeOutput(reason)) {
+    error = PortRefusal(spec, reason);
+    return false;
+  }
+  const auto ownOutput = FindOwnPort(client_, outputClientName_, OutputPortName);
+  if (!ownOutput) {
+    error = PortRefusal(spec, "the program's own port cannot be made");
+    return false;
+  }
   output_->setClientName(ClientName);
 
-  std::string reason;
+  const snd_seq_addr_t ownInput = Address(snd_seq_client_id(client_), inputPort_);
   for (const SequencerPort& peer : peers) {
-    if (peer.readable) Subscribe({Address(peer), Address(*ownInput)}, reason);
+    if (peer.readable) Subscribe({Address(peer), ownInput}, reason);
     if (peer.writable) Subscribe({Address(*ownOutput), Address(peer)}, reason);
   }
   if (connections_.empty()) {
@@ -148,10 +134,46 @@ bool SequencerLink::Start(std::string_view spec, std::string_view target, std::s
   return true;
 }
 
+bool SequencerLink::MakeInputPort() {
+  // A pool the kernel cannot give leaves the default one: the link still works.
+  snd_seq_set_client_pool_input(client_, SequencerInputPoolEvents);
+  snd_seq_set_input_buffer_size(client_, SequencerInputBufferBytes);
+  inputPort_ = snd_seq_create_simple_port(
+      client_, InputPortName, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+      SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+  if (inputPort_ < 0 || snd_midi_event_new(DecodedMessageBytes, &decoder_) < 0) return false;
+  // Every message decoded with its status byte, as the interface would hear it.
+  snd_midi_event_no_status(decoder_, 1);
+  const int count = snd_seq_poll_descriptors_count(client_, POLLIN);
+  inputPolls_.resize(static_cast<std::size_t>(std::max(count, 0)));
+  snd_seq_poll_descriptors(client_, inputPolls_.data(), static_cast<unsigned>(inputPolls_.size()),
+                           POLLIN);
+  return true;
+}
+
+bool SequencerLink::MakeOutput(std::string& reason) {
+  outputClientName_ = UniqueClientName();
+  try {
+    output_ = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, outputClientName_);
+    output_->setErrorCallback(
+        [](RtMidiError::Type, const std::string& text, void* self) {
+          static_cast<SequencerLink*>(self)->NoteOutputError(text);
+        },
+        this);
+    output_->openVirtualPort(OutputPortName);
+  } catch (const RtMidiError& failure) {
+    reason = failure.getMessage();
+    return false;
+  }
+  std::lock_guard lock(errorMutex_);
+  reason = outputError_;
+  return reason.empty();
+}
+
 void SequencerLink::Subscribe(const Connection& connection, std::string& reason) {
   const Subscription subscription = MakeSubscription(connection.sender, connection.destination);
   if (!subscription) return;
-  const int result = snd_seq_subscribe_port(control_, subscription.get());
+  const int result = snd_seq_subscribe_port(client_, subscription.get());
   // A connection that was there already (made in a patchbay) serves as well.
   if (result < 0 && result != -EBUSY) {
     if (reason.empty()) reason = snd_strerror(result);
@@ -161,12 +183,12 @@ void SequencerLink::Subscribe(const Connection& connection, std::string& reason)
 }
 
 void SequencerLink::CheckConnections() {
-  const bool anyLeft = std::any_of(connections_.begin(), connections_.end(),
-                                   [this](const Connection& connection) {
-    const Subscription subscription =
-        MakeSubscription(connection.sender, connection.destination);
-    return subscription && snd_seq_get_port_subscription(control_, subscription.get()) == 0;
-  });
+  const bool anyLeft = std::any_of(
+      connections_.begin(), connections_.end(), [this](const Connection& connection) {
+        const Subscription subscription =
+            MakeSubscription(connection.sender, connection.destination);
+        return subscription && snd_seq_get_port_subscription(client_, subscription.get()) == 0;
+      });
   if (!anyLeft) connected_.store(false);
 }
 
@@ -181,19 +203,29 @@ void SequencerLink::Emit(std::span<const std::uint8_t> message) {
 }
 
 void SequencerLink::Receive(std::vector<std::uint8_t>& bytes) {
-  std::lock_guard lock(arrivedMutex_);
-  // Whatever came before the connection went away is still delivered.
-  bytes.insert(bytes.end(), arrived_.begin(), arrived_.end());
-  arrived_.clear();
+  for (;;) {
+    snd_seq_event_t* event = nullptr;
+    const int result = snd_seq_event_input(client_, &event);
+    if (result == -ENOSPC) {
+      ++inputOverruns_;
+      continue;
+    }
+    if (result < 0 || event == nullptr) return;
+    // After a loss the events are still taken, so that none is left to wake the wait.
+    if (connected_.load()) Append(*event, bytes);
+  }
 }
 
-void SequencerLink::Deliver(const std::vector<unsigned char>& message) {
-  if (!connected_.load()) return;
-  {
-    std::lock_guard lock(arrivedMutex_);
-    arrived_.insert(arrived_.end(), message.begin(), message.end());
+void SequencerLink::Append(const snd_seq_event_t& event, std::vector<std::uint8_t>& bytes) {
+  if (event.type == SND_SEQ_EVENT_SYSEX) {
+    const auto* data = static_cast<const std::uint8_t*>(event.data.ext.ptr);
+    bytes.insert(bytes.end(), data, data + event.data.ext.len);
+    return;
   }
-  wake_.Wake();
+  std::array<unsigned char, DecodedMessageBytes> decoded{};
+  // Events that are not MIDI (connections made and undone) decode to nothing.
+  const long count = snd_midi_event_decode(decoder_, decoded.data(), decoded.size(), &event);
+  if (count > 0) bytes.insert(bytes.end(), decoded.begin(), decoded.begin() + count);
 }
 
 void SequencerLink::WaitForInput(Instant deadline) {
@@ -202,18 +234,20 @@ void SequencerLink::WaitForInput(Instant deadline) {
     CheckConnections();
     nextCheck_ = now + ConnectionCheckInterval;
   }
-  wake_.WaitUntil(CurrentClock(), std::min(deadline, nextCheck_));
+  // Events read into the library's buffer but not yet taken would not wake the poll.
+  if (snd_seq_event_input_pending(client_, 0) > 0) return;
+  std::vector<pollfd> watched{{wake_.Descriptor(), POLLIN, 0}};
+  watched.insert(watched.end(), inputPolls_.begin(), inputPolls_.end());
+  if (PollUntil(watched, std::min(deadline, nextCheck_)) > 0 &&
+      (watched[0].revents & POLLIN) != 0) {
+    wake_.Drain();
+  }
 }
 
-void SequencerLink::NoteError(const std::string& text) {
-  ++errorsReported_;
+void SequencerLink::NoteOutputError(const std::string& text) {
+  ++outputErrors_;
   std::lock_guard lock(errorMutex_);
-  rtMidiError_ = text;
-}
-
-std::string SequencerLink::LastError() {
-  std::lock_guard lock(errorMutex_);
-  return rtMidiError_;
+  outputError_ = text;
 }
 
 }  // namespace vostrika::platform

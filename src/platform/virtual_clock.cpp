@@ -14,7 +14,9 @@ void VirtualClock::MoveTo(Instant time) {
 }
 
 void VirtualClock::SleepUntil(Instant deadline) {
-  // Step through the machine's own events so that each is handled at its time.
+  // What is due already is handled now, not at the deadline; then each of the
+  // machine's own events at its time.
+  MoveTo(now_);
   while (machine_.nextEvent) {
     const Instant next = machine_.nextEvent();
     if (next > deadline || next <= now_) break;

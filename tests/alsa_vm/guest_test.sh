@@ -49,9 +49,20 @@ to_amidi() {
   info "  took $(since $t0) s"
 }
 
+echo "=== raw MIDI link"
+for f in /data/bank.syx /data/dump.syx; do
+  from_amidi "hw:$CARD,1" "hw:$CARD,0" "$f"
+  to_amidi "hw:$CARD,0" "hw:$CARD,1" "$f"
+done
+echo "=== no port named: the first raw MIDI port"
+to_amidi "" "hw:$CARD,1" /data/bank.syx
+
+echo "=== sequencer link (raw device 2 seen through its sequencer port)"
+from_amidi "seq:$C2" "hw:$CARD,2" /data/bank.syx
+to_amidi "seq:$C2:0" "hw:$CARD,2" /data/bank.syx
 from_amidi "seq:VirMIDI $CARD-2" "hw:$CARD,2" /data/dump.syx
-from_amidi "seq:VirMIDI $CARD-2" "hw:$CARD,2" /data/dump.syx
-exit 0
+to_amidi "seq:Virtual Raw MIDI $CARD-2:0" "hw:$CARD,2" /data/dump.syx
+
 echo "=== ports that cannot be opened"
 $G refuse "hw:$CARD,9" "cannot open MIDI port hw:$CARD,9: "
 $G refuse "hw:7,0" "cannot open MIDI port hw:7,0: "

@@ -78,6 +78,17 @@ TEST_F(EmulatedBusTest, BytesPlayedAtGivenTimesReachTheHandlerInOrderAtWireSpeed
   EXPECT_FALSE(host.bus.Controller().InService(pic::MidiLine));
 }
 
+TEST_F(EmulatedBusTest, InputDueWhenTheProgramStartsAWaitArrivesAtOnce) {
+  OpenInterface();
+  host.clock.Advance(Milliseconds(7));
+  host.link.Play(Milliseconds(7), {0x90});
+  host.link.Play(Milliseconds(3), {0x80});  // late in the script: as soon as possible
+  Delay(10);
+  EXPECT_EQ(handlerRecord.deliveries,
+            (std::vector<Delivery>{{0x80, Milliseconds(7)},
+                                   {0x90, Milliseconds(7) + mpu401::WireByteTime}}));
+}
+
 TEST_F(EmulatedBusTest, AWaitForInputEndsWhenTheFirstByteIsDelivered) {
   OpenInterface();
   host.link.Play(Milliseconds(30), {0xF0});
@@ -95,11 +106,11 @@ TEST_F(EmulatedBusTest, AMaskedLineLeavesTheInputWaitingInTheInterfaceUntilUnmas
   EXPECT_TRUE(host.Device().InterruptLine());
   EXPECT_TRUE(InputWaiting());
 
-  SetMasked(false);
+  SetMasked(false);  // taken at the program's next wait, which begins at 5 ms
   host.clock.Advance(Milliseconds(1));
   EXPECT_EQ(
       handlerRecord.deliveries,
-      (std::vector<Delivery>{{1, Milliseconds(6)}, {2, Milliseconds(6)}, {3, Milliseconds(6)}}));
+      (std::vector<Delivery>{{1, Milliseconds(5)}, {2, Milliseconds(5)}, {3, Milliseconds(5)}}));
   EXPECT_FALSE(host.Device().InterruptLine());
 }
 
@@ -139,7 +150,7 @@ TEST_F(EmulatedBusTest, NoInterruptRunsWhileInterruptsAreDisabled) {
   EnableInterrupts();
   EnableInterrupts();
   host.clock.Advance(Milliseconds(1));
-  EXPECT_EQ(handlerRecord.deliveries, (std::vector<Delivery>{{0x90, Milliseconds(11)}}));
+  EXPECT_EQ(handlerRecord.deliveries, (std::vector<Delivery>{{0x90, Milliseconds(10)}}));
   // The lock is free again: disabling takes it without waiting.
   DisableInterrupts();
   EnableInterrupts();
