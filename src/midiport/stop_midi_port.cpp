@@ -18,8 +18,8 @@ namespace {
 constexpr int SettleMs = 10;
 constexpr int NoticePromptRow = 19;
 
-// A pause that a termination signal does not cut short: the input side must come
-// down whole. The signal stays pending for the wait for Enter.
+// A pause that does not halt on a termination signal, as Delay would: the input side
+// must come down whole. The signal stays pending for the wait for Enter.
 void SettlingPause() {
   platform::CurrentClock().SleepUntil(platform::Now() + platform::Milliseconds(SettleMs));
 }

@@ -47,12 +47,11 @@ std::unique_ptr<MidiLink> OpenJack(std::string_view spec, std::string& error) {
   return JackLink::Open(spec, error);
 }
 
-// No port named: the first raw MIDI device (any free subdevice of it), else nothing.
+// No port named: the first raw MIDI port, else nothing behind the interface.
 std::unique_ptr<MidiLink> OpenDefault(std::string& error) {
   const auto first = FirstRawMidiPort();
   if (!first) return std::make_unique<NoLink>();
-  return RawMidiLink::Open(
-      "hw:" + std::to_string(first->card) + "," + std::to_string(first->device), error);
+  return RawMidiLink::Open(RawMidiPortSpec(*first), error);
 }
 
 constexpr std::array LinkKinds{

@@ -39,12 +39,22 @@ void AddPortsOfDevice(snd_ctl_t* control, snd_rawmidi_info_t* info, int card, in
                       std::vector<RawMidiPort>& ports) {
   const int inputs = SubdeviceCount(control, info, device, SND_RAWMIDI_STREAM_INPUT);
   const int outputs = SubdeviceCount(control, info, device, SND_RAWMIDI_STREAM_OUTPUT);
-  for (int subdevice = 0; subdevice < std::max(inputs, outputs); ++subdevice) {
-    RawMidiPort port{card, device, subdevice, subdevice < inputs, subdevice < outputs, ""};
-    const auto stream = port.input ? SND_RAWMIDI_STREAM_INPUT : SND_RAWMIDI_STREAM_OUTPUT;
-    if (Describe(control, info, device, subdevice, stream)) {
-      port.name = snd_rawmidi_info_get_subdevice_name(info);
-      if (port.name.empty()) port.name = snd_rawmidi_info_get_name(info);
+  const int count = std::max(inputs, outputs);
+  const auto streamOf = [inputs](int subdevice) {
+    return subdevice < inputs ? SND_RAWMIDI_STREAM_INPUT : SND_RAWMIDI_STREAM_OUTPUT;
+  };
+  if (count == 0 || !Describe(control, info, device, 0, streamOf(0))) return;
+  const std::string deviceName = snd_rawmidi_info_get_name(info);
+  if (count > 1 && std::string(snd_rawmidi_info_get_subdevice_name(info)).empty()) {
+    ports.push_back({card, device, AnySubdevice, inputs > 0, outputs > 0,
+                     deviceName + " (" + std::to_string(count) + " subdevices)"});
+    return;
+  }
+  for (int subdevice = 0; subdevice < count; ++subdevice) {
+    RawMidiPort port{card, device, subdevice, subdevice < inputs, subdevice < outputs, deviceName};
+    if (Describe(control, info, device, subdevice, streamOf(subdevice))) {
+      const std::string own = snd_rawmidi_info_get_subdevice_name(info);
+      if (!own.empty()) port.name = own;
     }
     ports.push_back(std::move(port));
   }
@@ -53,8 +63,9 @@ void AddPortsOfDevice(snd_ctl_t* control, snd_rawmidi_info_t* info, int card, in
 }  // namespace
 
 std::string RawMidiPortSpec(const RawMidiPort& port) {
-  return "hw:" + std::to_string(port.card) + "," + std::to_string(port.device) + "," +
-         std::to_string(port.subdevice);
+  std::string spec = "hw:" + std::to_string(port.card) + "," + std::to_string(port.device);
+  if (port.subdevice != AnySubdevice) spec += "," + std::to_string(port.subdevice);
+  return spec;
 }
 
 std::vector<RawMidiPort> RawMidiPorts() {

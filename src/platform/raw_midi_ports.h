@@ -1,6 +1,7 @@
-// The ALSA raw MIDI ports of the machine, one entry for each subdevice, in the order of
-// cards, devices and subdevices: what --list-ports shows and where a run without
-// --port finds its port.
+// The ALSA raw MIDI ports of the machine, in the order of cards, devices and subdevices:
+// what --list-ports shows and where a run without --port finds its port. A device whose
+// subdevices have no names of their own (a virtual device) is one entry: any free
+// subdevice of it.
 #pragma once
 
 #include <optional>
@@ -9,16 +10,18 @@
 
 namespace vostrika::platform {
 
+inline constexpr int AnySubdevice = -1;
+
 struct RawMidiPort {
   int card = 0;
   int device = 0;
-  int subdevice = 0;
+  int subdevice = AnySubdevice;
   bool input = false;   // the program can receive from it
   bool output = false;  // the program can send to it
   std::string name;
 };
 
-// "hw:C,D,S", as --port= takes it.
+// "hw:C,D,S" (or "hw:C,D" for any subdevice), as --port= takes it.
 std::string RawMidiPortSpec(const RawMidiPort& port);
 
 // Empty when there is no sound card or none with MIDI.

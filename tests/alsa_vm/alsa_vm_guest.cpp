@@ -6,8 +6,9 @@
 //                                 (200,000 bytes of messages) for the peers to use
 //   receive SPEC FILE READY       opens SPEC, creates READY, takes input until it has
 //                                 FILE's length (or 3 s of quiet), compares
-//   send SPEC FILE                sends FILE through SPEC (1 KiB every 5 ms: the peer's
-//                                 buffer holds 4 KiB and has no flow control)
+//   send SPEC FILE                sends FILE through SPEC, 1 KiB every 20 ms: amidi's
+//                                 buffer holds 4 KiB and has no flow control, and the
+//                                 emulated machine may stall it for a while
 //   refuse SPEC TEXT              SPEC must be refused with a message containing TEXT
 //   busy SPEC TEXT                a second open of SPEC must be refused with TEXT
 //   list TEXT...                  the port list must contain every TEXT and no JACK
@@ -25,6 +26,7 @@
 #include "platform/list_ports.h"
 #include "platform/open_midi_link.h"
 #include "platform/real_clock.h"
+#include "platform/sequencer_link.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ using vostrika::platform::OpenMidiLink;
 constexpr std::size_t BankBytes = 4104;
 constexpr std::size_t DumpBytes = 200'000;
 constexpr std::size_t PeerChunkBytes = 1024;
-constexpr auto PeerChunkPause = std::chrono::microseconds(5000);
+constexpr auto PeerChunkPause = std::chrono::microseconds(20'000);
 constexpr auto Quiet = std::chrono::milliseconds(3000);
 constexpr auto LossPatience = std::chrono::seconds(5);
 
@@ -98,9 +100,12 @@ int Receive(const std::string& spec, const std::string& file, const std::string&
   if (!link) return Report(false, "receive " + spec + ": " + error);
   Touch(ready);
   const auto got = vostrika::testing::ReceiveAll(*link, want.size(), Quiet);
-  const std::string what = "receive through " + spec + " from amidi: " + file + ", ";
-  return Report(got == want, what + (got == want ? std::to_string(got.size()) + " bytes exact"
-                                                 : Difference(want, got)));
+  std::string what = "receive through " + spec + ": " + file + ", " +
+                     (got == want ? std::to_string(got.size()) + " bytes exact" : Difference(want, got));
+  if (const auto* sequencer = dynamic_cast<vostrika::platform::SequencerLink*>(link.get())) {
+    what += " (input overruns " + std::to_string(sequencer->InputOverruns()) + ")";
+  }
+  return Report(got == want, what);
 }
 
 int Send(const std::string& spec, const std::string& file) {

@@ -23,13 +23,21 @@ waitfor() {
   i=0
   while [ ! -e "$1" ] && [ $i -lt 200 ]; do usleep 50000; i=$((i+1)); done
 }
-# from_amidi SPEC DEVICE FILE: amidi sends FILE on raw DEVICE; the link SPEC receives it.
-from_amidi() {
+# from_peer SPEC DEVICE FILE [paced]: amidi sends FILE on raw DEVICE (or, paced, 1 KiB
+# every 20 ms through one open descriptor of it); the link SPEC receives it.
+from_peer() {
   rm -f /tmp/ready
   t0=$(secs)
   $G receive "$1" "$3" /tmp/ready & gp=$!
   waitfor /tmp/ready
-  amidi -p "$2" -s "$3" || fail "amidi -s $3 on $2"
+  if [ "$4" = paced ]; then
+    n=$(( ($(wc -c < "$3") + 1023) / 1024 )); i=0
+    node=/dev/snd/midiC${2#hw:}; node=${node%%,*}D${2##*,}
+    # One descriptor: reopening it in the middle of a message would cut that message.
+    { while [ $i -lt $n ]; do dd if="$3" bs=1024 skip=$i count=1 2>/dev/null; usleep 20000; i=$((i+1)); done; } >"$node"
+  else
+    amidi -p "$2" -s "$3" || fail "amidi -s $3 on $2"
+  fi
   wait $gp
   info "  took $(since $t0) s"
 }
@@ -51,16 +59,18 @@ to_amidi() {
 
 echo "=== raw MIDI link"
 for f in /data/bank.syx /data/dump.syx; do
-  from_amidi "hw:$CARD,1" "hw:$CARD,0" "$f"
+  from_peer "hw:$CARD,1" "hw:$CARD,0" "$f"
   to_amidi "hw:$CARD,0" "hw:$CARD,1" "$f"
 done
 echo "=== no port named: the first raw MIDI port"
 to_amidi "" "hw:$CARD,1" /data/bank.syx
 
 echo "=== sequencer link (raw device 2 seen through its sequencer port)"
-from_amidi "seq:$C2" "hw:$CARD,2" /data/bank.syx
+# The kernel holds at most 2000 events (about 50 KB of exclusive) for a reader: a dump
+# comes paced, as an instrument sends it (here still 16 times faster than MIDI).
+from_peer "seq:$C2" "hw:$CARD,2" /data/bank.syx
 to_amidi "seq:$C2:0" "hw:$CARD,2" /data/bank.syx
-from_amidi "seq:VirMIDI $CARD-2" "hw:$CARD,2" /data/dump.syx
+from_peer "seq:VirMIDI $CARD-2" "hw:$CARD,2" /data/dump.syx paced
 to_amidi "seq:Virtual Raw MIDI $CARD-2:0" "hw:$CARD,2" /data/dump.syx
 
 echo "=== ports that cannot be opened"
@@ -72,7 +82,7 @@ $G refuse "seq:no such synth" "cannot open MIDI port seq:no such synth: no seque
 $G refuse "jack" "cannot open MIDI port jack: the JACK server is not running"
 
 echo "=== the port list"
-$G list "hw:$CARD,0,0" "hw:$CARD,3,0" "seq:$C2:0" "Virtual Raw MIDI $CARD-2:VirMIDI $CARD-2" \
+$G list "IO   hw:$CARD,0           Virtual Raw MIDI (16 subdevices)" "hw:$CARD,3 " "seq:$C2:0" "Virtual Raw MIDI $CARD-2:VirMIDI $CARD-2" \
   "seq:14:0" "demo" "none"
 
 echo "=== a peer that goes away"

@@ -99,6 +99,7 @@ export PATH=/bin
 mount -t proc proc /proc
 mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
+mkdir -p /dev/shm && mount -t tmpfs tmpfs /dev/shm
 exec </dev/console >/dev/console 2>&1
 echo "VM-STARTED"
 while read -r m; do insmod /lib/modules/$m || echo "[vm] FAIL insmod $m"; done </lib/modules/load.order

@@ -13,7 +13,7 @@ namespace {
 using std::chrono::microseconds;
 using testing::TestHost;
 
-// Kind 3 sends nothing, so these run without an interface: the pacing alone.
+// Kind 3 sends nothing: these see the pacing alone.
 constexpr std::uint8_t NothingSent = 3;
 
 struct Byte {

@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/input.h"
 #include "platform/screen_model.h"
+#include "port_test_support.h"
 #include "shell/settings.h"
 #include "support/test_host.h"
 
@@ -14,10 +15,9 @@ namespace {
 using platform::Milliseconds;
 using testing::TestHost;
 
-// No interface is installed here: a port access would throw, so these tests also show
-// that test mode never touches the port.
 TEST(TestMode, AMessageShowsAsHexFromRow22AndItsEndWaitsForEnter) {
   TestHost host;
+  RecordingBus bus(host.bus, host.clock);
   TestMode = true;
   shell::Settings.BlockDelay = 40;
   platform::ClearScreen();
@@ -45,6 +45,7 @@ TEST(TestMode, AMessageShowsAsHexFromRow22AndItsEndWaitsForEnter) {
   EXPECT_TRUE(host.input.Exhausted());
   // Enter at 500 ms, then the block delay and the 1 ms pause.
   EXPECT_EQ(host.ElapsedMs(), 500 + 40 + 1);
+  EXPECT_TRUE(bus.log.empty()) << "the port is not touched";
 }
 
 TEST(TestMode, BytesOutsideAMessageFollowTheCursorAndWrap) {
