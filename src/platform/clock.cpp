@@ -38,10 +38,12 @@ void DelayUntil(Instant deadline) {
   CheckForSignal();
 }
 
-void WaitForInput(int milliseconds) {
+void WaitForInput(int milliseconds) { WaitForInputUntil(Now() + Milliseconds(milliseconds)); }
+
+void WaitForInputUntil(Instant deadline) {
   CheckForSignal();
   FlushScreenIfDue();
-  CurrentClock().WaitForInputUntil(Now() + Milliseconds(milliseconds));
+  CurrentClock().WaitForInputUntil(deadline);
 }
 
 }  // namespace vostrika::platform

@@ -39,6 +39,8 @@ void Delay(int milliseconds);
 void DelayUntil(Instant deadline);
 // Waits up to `milliseconds` for MIDI input; returns early when input arrives.
 void WaitForInput(int milliseconds);
+// Waits until `deadline` for MIDI input; returns early when input arrives.
+void WaitForInputUntil(Instant deadline);
 
 constexpr Instant Milliseconds(std::int64_t ms) { return std::chrono::milliseconds(ms); }
 

@@ -1,6 +1,8 @@
 #include "transfer/receive_dump.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "devices/mouse.h"
@@ -55,47 +57,82 @@ void DrawProgressBox() {
   screenkit::WriteCentered(HintRow, 15, 1, " Hit any key when ready ");
 }
 
+// The pause lasts until 10 ms after the newest byte arrived, and 10 ms at most: behind
+// a flowing stream that is the whole 10 ms, while after the last byte of a block (an
+// instrument waiting for its acknowledge) the bytes left are taken at once, so the
+// acknowledge follows the block's F7 by one pause, not by one pause for each of the
+// last bytes. The loop notes when the ring's byte count last moved.
+struct StreamWatch {
+  std::uint32_t stored = 0;
+  platform::Instant lastArrival{0};
+};
+
+void NoteArrivals(StreamWatch& watch) {
+  const std::uint32_t stored = midiport::InputRing.storedSinceReset.load(std::memory_order_acquire);
+  if (stored == watch.stored) return;
+  watch.stored = stored;
+  watch.lastArrival = platform::Now();
+}
+
+void PauseForSlowStream(StreamWatch& watch) {
+  const platform::Instant longest = platform::Now() + platform::Milliseconds(FewBytesPauseMs);
+  for (;;) {
+    NoteArrivals(watch);
+    const platform::Instant end =
+        std::min(longest, watch.lastArrival + platform::Milliseconds(FewBytesPauseMs));
+    if (platform::Now() >= end) return;
+    platform::WaitForInputUntil(end);
+  }
+}
+
 // The ring has been written over before the loop could read it: 65000 or more bytes
 // are waiting. (With exactly 65000 waiting, writeIndex even equals ByteCount, and the
 // ring would look empty.)
 bool RingOverrun() {
   const std::uint32_t stored = midiport::InputRing.storedSinceReset.load(std::memory_order_acquire);
-  const auto waiting = static_cast<std::int64_t>(stored) - static_cast<std::int64_t>(store::TotalBytes());
+  const auto waiting =
+      static_cast<std::int64_t>(stored) - static_cast<std::int64_t>(store::TotalBytes());
   return waiting >= midiport::InputRingSize;
 }
 
 // One byte more from the ring into the buffer; the byte for a full segment starts
 // the next one. Returns how the receive must end, or nothing to go on.
-std::optional<ReceiveEnd> CopyNextByte() {
+std::optional<ReceiveEnd> CopyNextByte(StreamWatch& watch) {
   store::DumpBufferRecord& buffer = store::DumpBuffer;
   ++buffer.ByteCount;
   const auto waiting = static_cast<std::uint16_t>(
       midiport::InputRing.writeIndex.load(std::memory_order_acquire) - buffer.ByteCount);
-  if (waiting < FewBytesWaiting) platform::Delay(FewBytesPauseMs);
+  if (waiting < FewBytesWaiting) PauseForSlowStream(watch);
 
   if (buffer.ByteCount == store::SegmentSize + 1) {
     buffer.ByteCount = 1;
     // Slot 3 present means every extra slot is: the dump is too large.
     const bool allSlotsTaken = static_cast<bool>(buffer.Slot(store::SegmentSlots - 1));
-    if (!store::StartNextSegment()) return allSlotsTaken ? ReceiveEnd::Overflow : ReceiveEnd::NoMemory;
+    if (!store::StartNextSegment())
+      return allSlotsTaken ? ReceiveEnd::Overflow : ReceiveEnd::NoMemory;
   }
   const std::uint8_t byte = midiport::InputRing.At(buffer.ByteCount);
   buffer.Current()[buffer.ByteCount - 1u] = byte;
   if (byte == midiport::EndOfExclusive && shell::Settings.AckEnabled) SendAcknowledge();
-  screenkit::WritePlain(TotalColumn, TotalRow, screenkit::IntToText(static_cast<std::int32_t>(store::TotalBytes())) + " bytes  ");
+  screenkit::WritePlain(
+      TotalColumn, TotalRow,
+      screenkit::IntToText(static_cast<std::int32_t>(store::TotalBytes())) + " bytes  ");
   return std::nullopt;
 }
 
 ReceiveEnd RunReceiveLoop() {
   std::int16_t idlePasses = 0;
+  StreamWatch watch;
   for (;;) {
     if (shell::Settings.UseTimeOut) idlePasses = static_cast<std::int16_t>(idlePasses + 1);
     if (RingOverrun()) return ReceiveEnd::Overrun;
-    if (midiport::InputRing.writeIndex.load(std::memory_order_acquire) != store::DumpBuffer.ByteCount) {
+    if (midiport::InputRing.writeIndex.load(std::memory_order_acquire) !=
+        store::DumpBuffer.ByteCount) {
       idlePasses = 0;
-      if (const std::optional<ReceiveEnd> end = CopyNextByte()) return *end;
+      if (const std::optional<ReceiveEnd> end = CopyNextByte(watch)) return *end;
     } else {
       platform::WaitForInput(IdlePassWaitMs);
+      NoteArrivals(watch);
     }
     if (shell::Settings.AckEnabled && idlePasses > shell::Settings.TimeOutCount) {
       SendAcknowledge();
@@ -107,7 +144,8 @@ ReceiveEnd RunReceiveLoop() {
 
 // The receive ends without a save: the message, then the box and the hint go.
 void EndWithMessage(std::string_view text) {
-  screenkit::MessageBox(BoxColumn1, BoxRow1, MessageForeground, MessageBackground, MessageFrame, text);
+  screenkit::MessageBox(BoxColumn1, BoxRow1, MessageForeground, MessageBackground, MessageFrame,
+                        text);
   screenkit::FillBackground(BoxColumn1, BoxRow1, BoxColumn2, BoxRow2);
   screenkit::FillBackground(22, HintRow, 55, HintRow);
 }

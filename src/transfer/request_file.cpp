@@ -65,8 +65,9 @@ bool FeedRequestText(RequestLineSplitterRecord& splitter, std::span<const std::u
       return false;
     }
     if (byte == LineFeed && afterCarriageReturn) continue;
-    if (byte == CarriageReturn) {
-      splitter.afterCarriageReturn = true;
+    // A file written on Linux ends its lines with a line feed alone.
+    if (byte == CarriageReturn || byte == LineFeed) {
+      splitter.afterCarriageReturn = byte == CarriageReturn;
       if (!EndLine(splitter, onLine)) {
         splitter.ended = true;
         return false;

@@ -30,13 +30,13 @@ inline constexpr int RequestListSlots = 100;
 // when the file cannot be read any further.
 using BlockSource = std::function<std::optional<std::size_t>(std::span<std::uint8_t>)>;
 
-// Cuts the file into lines. A line ends at a carriage return; a line feed right
-// after it is skipped, a line feed alone is part of the line. Ctrl-Z ends the file.
+// Cuts the file into lines. A line ends at a carriage return or a line feed; a line
+// feed right after a carriage return is skipped. Ctrl-Z ends the file.
 struct RequestLineSplitterRecord {
-  std::string line;                 // the first 255 characters of the line being read
-  bool lineStarted = false;         // at least one character of it has been read
-  bool afterCarriageReturn = false; // the byte before ended a line
-  bool ended = false;               // Ctrl-Z seen: nothing more is read
+  std::string line;                  // the first 255 characters of the line being read
+  bool lineStarted = false;          // at least one character of it has been read
+  bool afterCarriageReturn = false;  // the byte before ended a line
+  bool ended = false;                // Ctrl-Z seen: nothing more is read
 };
 
 // Called with every complete line; returns false to stop reading.
@@ -67,8 +67,8 @@ bool ForEachEntryLine(const BlockSource& source, const EntryHandler& onEntry);
 
 struct RequestListRecord {
   std::array<std::string, RequestListSlots> slots;  // slot 1 (index 0) is the panel dump
-  int count = 1;                                     // filled slots
-  bool entriesLeftOut = false;                       // the file holds more than 99 entries
+  int count = 1;                                    // filled slots
+  bool entriesLeftOut = false;                      // the file holds more than 99 entries
 };
 
 // The list of names; none when the source cannot be read at all.

@@ -1,5 +1,3 @@
-#include "transfer/receive_dump.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include "platform/input.h"
 #include "platform/memory.h"
 #include "screenkit/screen_at_each_key.h"
+#include "transfer/receive_dump.h"
 #include "transfer_host.h"
 
 namespace vostrika::transfer {
@@ -105,20 +104,27 @@ TEST(ReceiveDump, TheHandshakeBankCompletesOnlyWithTheAcknowledgeOn) {
         expectedHeard.insert(expectedHeard.end(), DemoAcknowledge.begin(), DemoAcknowledge.end());
       }
     } else {
-      EXPECT_EQ(TransferHost::Dump(), Bytes(bank.begin(), bank.begin() + platform::DemoVoiceMessageBytes));
+      EXPECT_EQ(TransferHost::Dump(),
+                Bytes(bank.begin(), bank.begin() + platform::DemoVoiceMessageBytes));
     }
     EXPECT_EQ(t.Heard(), expectedHeard);
   }
 }
 
-TEST(ReceiveDump, EachByteWithFewerThanTenBehindItWaitsTenMillisecondsThenTheF7IsAcknowledged) {
+// Behind a slow stream the loop pauses 10 ms when fewer than ten bytes wait; once the
+// instrument stops (it waits for its acknowledge), the last bytes of the block are taken
+// at once, so the acknowledge follows the F7 by one pause, however long the block.
+TEST(ReceiveDump, TheEndOfABlockIsAcknowledgedOnePauseAfterItsF7Arrived) {
+  const Bytes voice = platform::DemoVoiceMessage(3, platform::FactoryVoice(3));
   const struct {
     const char* what;
     Bytes message;
     int acknowledgedAfterMs;
   } cases[] = {
       {"an F7 alone", {0xF7}, 10},
-      {"three bytes", {0xF0, 0x01, 0xF7}, 30},
+      {"three bytes", {0xF0, 0x01, 0xF7}, 10},
+      // 71 bytes take 22.4 ms on the wire before the F7 comes.
+      {"a whole voice message", voice, 32},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -223,7 +229,8 @@ TEST(ReceiveDump, InputFromBeforeTheRequestIsDropped) {
 TEST(ReceiveDump, AMouseButtonEndsItLikeAKey) {
   TransferHost t;
   devices::StartMouse();
-  t.host.input.Key(Down).Key(Enter)
+  t.host.input.Key(Down)
+      .Key(Enter)
       .Buttons(platform::buttons::Left, 2s)
       .Buttons(0, 2100ms)
       .Text("MOUSE", 3s)

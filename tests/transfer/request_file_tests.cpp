@@ -1,5 +1,3 @@
-#include "transfer/request_file.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include "platform/input.h"
 #include "screenkit/screen_at_each_key.h"
 #include "support/test_host.h"
+#include "transfer/request_file.h"
 
 namespace vostrika::transfer {
 namespace {
@@ -48,31 +47,51 @@ TEST(RequestFile, ListsAndFindsEntriesByTheSameLineRules) {
        "; comment\r\n\r\n\"Demo synth all voices\" F0 7D 10 01 F7\r\n"
        "\"Demo synth one voice\" F0 7D 10 02 ASK VOICE F7\r\n",
        {"Demo synth all voices", "Demo synth one voice"},
-       {"\"Demo synth all voices\" F0 7D 10 01 F7", "\"Demo synth one voice\" F0 7D 10 02 ASK VOICE F7"}},
-      {"a blank then ';' is an entry line, without a name", " ;not a comment\r\n", {""},
+       {"\"Demo synth all voices\" F0 7D 10 01 F7",
+        "\"Demo synth one voice\" F0 7D 10 02 ASK VOICE F7"}},
+      {"a blank then ';' is an entry line, without a name",
+       " ;not a comment\r\n",
+       {""},
        {" ;not a comment"}},
-      {"a name of 40 characters shows 35; the line stays whole", "\"" + longName + "\" F7\r\n",
-       {longName.substr(0, 35)}, {"\"" + longName + "\" F7"}},
-      {"a line over 255 characters is cut to 255", longLine + "\r\n\"Next\" F7\r\n", {"L", "Next"},
+      {"a name of 40 characters shows 35; the line stays whole",
+       "\"" + longName + "\" F7\r\n",
+       {longName.substr(0, 35)},
+       {"\"" + longName + "\" F7"}},
+      {"a line over 255 characters is cut to 255",
+       longLine + "\r\n\"Next\" F7\r\n",
+       {"L", "Next"},
        {longLine.substr(0, 255), "\"Next\" F7"}},
       {"Ctrl-Z ends the file, also in the middle of a line",
-       "\"A\" F7\r\n\"B\" F7\x1A\"C\" F7\r\n", {"A", "B"}, {"\"A\" F7", "\"B\" F7"}},
-      {"a line feed alone does not end a line", "\"A\" F0\n\"B\" F7\r\n", {"A"},
-       {"\"A\" F0\n\"B\" F7"}},
-      {"only the line feed right after a carriage return is skipped", "\"A\"\r\n\n\"B\"\r\n",
-       {"A", ""}, {"\"A\"", "\n\"B\""}},
-      {"a carriage return alone ends a line", "\"A\" F7\r\"B\" F7\r", {"A", "B"},
+       "\"A\" F7\r\n\"B\" F7\x1A\"C\" F7\r\n",
+       {"A", "B"},
        {"\"A\" F7", "\"B\" F7"}},
-      {"the last line needs no carriage return", "\"A\" F7\r\n\"B\" F7", {"A", "B"},
+      {"a line feed alone ends a line, as a file written on Linux has it",
+       "\"A\" F0 F7\n\"B\" F7\n",
+       {"A", "B"},
+       {"\"A\" F0 F7", "\"B\" F7"}},
+      {"only the line feed right after a carriage return is skipped",
+       "\"A\"\r\n\n\"B\"\r\n",
+       {"A", "B"},
+       {"\"A\"", "\"B\""}},
+      {"a carriage return alone ends a line",
+       "\"A\" F7\r\"B\" F7\r",
+       {"A", "B"},
        {"\"A\" F7", "\"B\" F7"}},
-      {"two entries of one name are two entries", "\"Same\" 01 F7\r\n\"Same\" 02 F7\r\n",
-       {"Same", "Same"}, {"\"Same\" 01 F7", "\"Same\" 02 F7"}},
+      {"the last line needs no carriage return",
+       "\"A\" F7\r\n\"B\" F7",
+       {"A", "B"},
+       {"\"A\" F7", "\"B\" F7"}},
+      {"two entries of one name are two entries",
+       "\"Same\" 01 F7\r\n\"Same\" 02 F7\r\n",
+       {"Same", "Same"},
+       {"\"Same\" 01 F7", "\"Same\" 02 F7"}},
       {"no closing quote: an empty name", "\"Open F0 F7\r\n", {""}, {"\"Open F0 F7"}},
       {"no entry lines", "; only\r\n;comments\r\n\r\n", {}, {}},
       {"an empty file", "", {}, {}},
   };
   for (const FileCase& c : cases) {
-    for (const std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{4096}}) {
+    for (const std::size_t blockSize :
+         {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{4096}}) {
       SCOPED_TRACE(std::string(c.what) + ", blocks of " + std::to_string(blockSize));
       const std::optional<RequestListRecord> list = BuildRequestList(TextSource(c.text, blockSize));
       ASSERT_TRUE(list.has_value());
@@ -81,7 +100,8 @@ TEST(RequestFile, ListsAndFindsEntriesByTheSameLineRules) {
       EXPECT_EQ(Names(*list), expectedNames);
       EXPECT_FALSE(list->entriesLeftOut);
       for (std::size_t k = 0; k < c.lines.size(); ++k) {
-        EXPECT_EQ(FindEntryLine(TextSource(c.text, blockSize), static_cast<int>(k) + 1), c.lines[k]);
+        EXPECT_EQ(FindEntryLine(TextSource(c.text, blockSize), static_cast<int>(k) + 1),
+                  c.lines[k]);
       }
       EXPECT_EQ(FindEntryLine(TextSource(c.text, blockSize), static_cast<int>(c.lines.size()) + 1),
                 std::nullopt);
@@ -131,9 +151,12 @@ TEST(PickRequest, ReturnsTheLineOfTheEntryPicked) {
   } cases[] = {
       {"Enter at once: the panel dump, no request", {Enter}, ""},
       {"Esc: cancelled", {Down, Escape}, std::string(PickCancelled)},
-      {"entry 3 is line 4", {Down, Down, Enter}, "\"Demo synth one voice\" F0 7D 10 02 ASK VOICE F7"},
+      {"entry 3 is line 4",
+       {Down, Down, Enter},
+       "\"Demo synth one voice\" F0 7D 10 02 ASK VOICE F7"},
       {"the left button picks", {Down, LeftButton}, "\"Demo synth all voices\" F0 7D 10 01 F7"},
-      {"the right button ends the pick like Enter", {Down, RightButton},
+      {"the right button ends the pick like Enter",
+       {Down, RightButton},
        "\"Demo synth all voices\" F0 7D 10 01 F7"},
   };
   for (const auto& c : cases) {
@@ -156,7 +179,8 @@ TEST(PickRequest, ReturnsTheLineOfTheEntryPicked) {
 TEST(PickRequest, SaysSoWhenTheFileHoldsMoreThanTheListShows) {
   TestHost host;
   std::string text;
-  for (int entry = 1; entry <= 100; ++entry) text += "\"Entry " + std::to_string(entry) + "\" F7\r\n";
+  for (int entry = 1; entry <= 100; ++entry)
+    text += "\"Entry " + std::to_string(entry) + "\" F7\r\n";
   testing::WriteFile(host.Directory() / "vostrika.drq", text);
   host.input.Key(platform::keys::Enter).Key(platform::keys::End).Key(platform::keys::Enter);
   testing::ScreenAtEachKey screens(host.input);
