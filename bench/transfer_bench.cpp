@@ -57,7 +57,9 @@ constexpr std::size_t ThroughputBytes = 260'000;
 constexpr int WireBytesPerSecond = 3125;
 constexpr int BlockDelayMs = 40;
 
-double Milliseconds(Instant span) { return std::chrono::duration<double, std::milli>(span).count(); }
+double Milliseconds(Instant span) {
+  return std::chrono::duration<double, std::milli>(span).count();
+}
 
 // Keys that come once their moment has come: each waits for its condition, then is
 // handed to the program (and may start something as it is handed).
@@ -78,7 +80,8 @@ class KeysWhen final : public platform::InputSource {
       Key key;
       {
         std::lock_guard lock(mutex_);
-        if (keys_.empty() || !keys_.front().ready()) key.code = -1;
+        if (keys_.empty() || !keys_.front().ready())
+          key.code = -1;
         else {
           key = std::move(keys_.front());
           keys_.pop_front();
@@ -100,7 +103,16 @@ class KeysWhen final : public platform::InputSource {
   std::deque<Key> keys_;
 };
 
-bool Always() { return true; }
+bool Always() {
+  return true;
+}
+
+// The key that closes the save prompt or a message: it comes after the receive's end
+// has passed its 200 ms pause and its keyboard flush.
+KeysWhen::Key CloseLater(const Instant& endedAt) {
+  return {[&endedAt] { return endedAt.count() != 0 && platform::Now() - endedAt > Instant{300ms}; },
+          platform::keys::Escape, nullptr};
+}
 
 // A peer that plays bytes in at given times of the clock, at most `bytesPerSecond`
 // (0: as fast as it is read), and notes when each byte left it and when each byte
@@ -158,7 +170,8 @@ class TimedPlayer final : public platform::MidiLink {
   // Everything played has been delivered, the last byte at least `quiet` ago.
   bool QuietFor(Instant quiet) {
     std::lock_guard lock(mutex_);
-    return pending_.empty() && !delivered_.empty() && platform::Now() - delivered_.back().at > quiet;
+    return pending_.empty() && !delivered_.empty() &&
+           platform::Now() - delivered_.back().at > quiet;
   }
 
  private:
@@ -207,7 +220,8 @@ class Machine {
 
  private:
   static std::filesystem::path MakeDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vostrika-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vostrika-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     return pattern;
   }
@@ -226,7 +240,8 @@ std::vector<std::uint8_t> Messages(std::size_t total) {
   while (bytes.size() < total) {
     const std::size_t length = std::min<std::size_t>(130, total - bytes.size());
     bytes.push_back(midiport::StartOfExclusive);
-    for (std::size_t i = 1; i + 1 < length; ++i) bytes.push_back(static_cast<std::uint8_t>(i & 0x7F));
+    for (std::size_t i = 1; i + 1 < length; ++i)
+      bytes.push_back(static_cast<std::uint8_t>(i & 0x7F));
     if (length > 1) bytes.push_back(midiport::EndOfExclusive);
   }
   return bytes;
@@ -241,9 +256,11 @@ void ReceiveThroughput(benchmark::State& state) {
   const std::vector<std::uint8_t> stream = Messages(ThroughputBytes);
   std::atomic<std::int64_t> doneAtNs{0};
   Instant startedAt{0};
+  Instant endedAt{0};
   for (auto _ : state) {
     machine.keys.Add({Always, platform::keys::Enter, [&] {
-                        startedAt = platform::Now() + 5ms;
+                        // Later than the request is sent: input before it is dropped.
+                        startedAt = platform::Now() + 100ms;
                         player.Play(startedAt, stream, bytesPerSecond);
                       }});
     // The end: every byte copied, or everything delivered and half a second gone.
@@ -254,17 +271,18 @@ void ReceiveThroughput(benchmark::State& state) {
                         }
                         return player.QuietFor(500ms);
                       },
-                      'x', nullptr});
-    machine.keys.Add({Always, platform::keys::Escape, nullptr});  // the save prompt or a message
+                      'x', [&] { endedAt = platform::Now(); }});
+    machine.keys.Add(CloseLater(endedAt));
     transfer::ReceiveDump();
     const Instant done = doneAtNs.load() != 0 ? Instant{doneAtNs.load()} : platform::Now();
     state.SetIterationTime(std::chrono::duration<double>(done - startedAt).count());
   }
   const std::uint32_t received = store::TotalBytes();
   state.counters["bytes_per_s"] =
-      doneAtNs.load() != 0 ? static_cast<double>(ThroughputBytes) /
-                                 std::chrono::duration<double>(Instant{doneAtNs.load()} - startedAt).count()
-                           : 0.0;
+      doneAtNs.load() != 0
+          ? static_cast<double>(ThroughputBytes) /
+                std::chrono::duration<double>(Instant{doneAtNs.load()} - startedAt).count()
+          : 0.0;
   state.counters["offered_bytes_per_s"] = static_cast<double>(bytesPerSecond);
   state.counters["lost"] = static_cast<double>(ThroughputBytes - received);
   state.counters["overrun"] = received == 0 ? 1 : 0;
@@ -312,6 +330,7 @@ void AcknowledgeLatency(benchmark::State& state) {
   std::vector<std::uint8_t> message{midiport::EndOfExclusive};
   if (wholeMessage) message = platform::DemoVoiceMessage(3, platform::FactoryVoice(3));
   std::vector<double> latenciesMs;
+  Instant endedAt{0};
   for (auto _ : state) {
     machine.keys.Add({Always, platform::keys::Enter, [&] {
                         // Well apart, so that each finds the loop idle.
@@ -326,8 +345,8 @@ void AcknowledgeLatency(benchmark::State& state) {
                         for (const auto& sent : player.Sent()) f7 += sent.value == 0xF7;
                         return f7 >= MessageCount;
                       },
-                      'x', nullptr});
-    machine.keys.Add({Always, platform::keys::Escape, nullptr});
+                      'x', [&] { endedAt = platform::Now(); }});
+    machine.keys.Add(CloseLater(endedAt));
     const Instant start = platform::Now();
     transfer::ReceiveDump();
     state.SetIterationTime(std::chrono::duration<double>(platform::Now() - start).count());
@@ -363,9 +382,9 @@ void SendCapturedBank(benchmark::State& state) {
   std::copy(bank.begin(), bank.end(), store::DumpBuffer.Current().begin());
   store::DumpBuffer.ByteCount = static_cast<std::uint16_t>(bank.size());
   const auto endings = std::count(bank.begin(), bank.end(), midiport::EndOfExclusive);
-  const double nominalS =
-      (static_cast<double>(bank.size()) * midiport::PauseAfterEveryByteMs +
-       static_cast<double>(endings) * BlockDelayMs) / 1000.0;
+  const double nominalS = (static_cast<double>(bank.size()) * midiport::PauseAfterEveryByteMs +
+                           static_cast<double>(endings) * BlockDelayMs) /
+                          1000.0;
   double measuredS = 0;
   for (auto _ : state) {
     const Instant start = platform::Now();
@@ -380,9 +399,22 @@ void SendCapturedBank(benchmark::State& state) {
 }
 
 // One run each: a run takes seconds of real time by its nature.
-BENCHMARK(ReceiveThroughput)->Arg(10)->Arg(100)->Arg(1000)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ReceiveThroughput)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(ReceiveWaitingCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(AcknowledgeLatency)->ArgName("whole_message")->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(AcknowledgeLatency)
+    ->ArgName("whole_message")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(SendCapturedBank)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -40,7 +40,8 @@ std::vector<std::uint8_t> Model(const DumpRequestRecord& request) {
   }
   for (int counter = request.From; counter <= request.To; ++counter) {
     for (auto entry = placeholder + 1; entry != last; ++entry) {
-      bytes.push_back(*entry == CounterPlaceholder ? static_cast<std::uint8_t>(counter & 0xFF) : *entry);
+      bytes.push_back(*entry == CounterPlaceholder ? static_cast<std::uint8_t>(counter & 0xFF)
+                                                   : *entry);
     }
   }
   return bytes;
@@ -61,7 +62,8 @@ std::size_t ModelSize(const DumpRequestRecord& request) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const auto answer = static_cast<std::uint8_t>(data[0] % (AskedValueMaximum + 1));
-  const std::string line(reinterpret_cast<const char*>(data + 1), std::min<std::size_t>(size - 1, 255));
+  const std::string line(reinterpret_cast<const char*>(data + 1),
+                         std::min<std::size_t>(size - 1, 255));
   const std::string words = RequestWords(line);
 
   int questions = 0;

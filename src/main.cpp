@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/interrupt_thread.h"
 #include "platform/io_bus.h"
+#include "platform/list_ports.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/open_midi_link.h"
 #include "platform/program_end.h"
@@ -92,6 +93,10 @@ int main(int argc, char** argv) {
   }
   if (line.version) {
     std::cout << "vostrika " << VOSTRIKA_VERSION << '\n';
+    return 0;
+  }
+  if (line.listPorts) {
+    platform::ListPorts(std::cout);
     return 0;
   }
   return RunInTerminal(line);

@@ -22,12 +22,11 @@ constexpr std::size_t VoiceDataAt = 5;
 constexpr std::size_t LongestMessageKept = 256;
 
 constexpr std::array<std::string_view, DemoVoiceCount> FactoryNames{
-    "Glass Bell", "Warm Pad",   "Brass Sect", "Soft Piano", "Slap Bass",  "Hollow Str",
-    "Tine Keys",  "Choir Aah",  "Sync Lead",  "Marimba",    "Church Org", "Pluck Harp",
-    "Dark Drone", "Bright EP",  "Wood Flute", "Steel Gtr",  "Sub Bass",   "Vox Shimmr",
-    "Clav Funk",  "Noise Wash", "Koto Pick",  "Poly Saw",   "Tubular Bl", "Reed Oboe",
-    "Fretless",   "Space Bell", "Hard Lead",  "Celesta",    "Ana Strngs", "Log Drum",
-    "Whistle",    "Init Voice"};
+    "Glass Bell", "Warm Pad",   "Brass Sect", "Soft Piano", "Slap Bass",  "Hollow Str", "Tine Keys",
+    "Choir Aah",  "Sync Lead",  "Marimba",    "Church Org", "Pluck Harp", "Dark Drone", "Bright EP",
+    "Wood Flute", "Steel Gtr",  "Sub Bass",   "Vox Shimmr", "Clav Funk",  "Noise Wash", "Koto Pick",
+    "Poly Saw",   "Tubular Bl", "Reed Oboe",  "Fretless",   "Space Bell", "Hard Lead",  "Celesta",
+    "Ana Strngs", "Log Drum",   "Whistle",    "Init Voice"};
 
 std::vector<std::uint8_t> Header(std::uint8_t messageType) {
   return {StartOfExclusive, DemoManufacturerId, DemoDeviceId, messageType};
@@ -150,7 +149,8 @@ Instant DemoInstrument::ByteTime() const {
 
 bool DemoInstrument::PeekNext(NextByte& next) const {
   const bool haveData = !answers_.empty();
-  const Instant dataStart = haveData ? std::max(wireFreeAt_, answers_.front().readyAt) : Instant::max();
+  const Instant dataStart =
+      haveData ? std::max(wireFreeAt_, answers_.front().readyAt) : Instant::max();
   const Instant sensingStart =
       settings_.activeSensing ? std::max(wireFreeAt_, nextSensingAt_) : Instant::max();
   if (!haveData && !settings_.activeSensing) return false;
@@ -255,22 +255,23 @@ void DemoInstrument::AnswerVoices(int first, int last, bool handshake, Instant n
     return;
   }
   // One handshake dump at a time: a second request while one runs is not answered.
-  const bool handshakeRunning =
-      awaitingAcknowledge_ || !handshakeRemaining_.empty() ||
-      std::any_of(answers_.begin(), answers_.end(), [](const Answer& a) { return a.awaitsAcknowledge; });
+  const bool handshakeRunning = awaitingAcknowledge_ || !handshakeRemaining_.empty() ||
+                                std::any_of(answers_.begin(), answers_.end(),
+                                            [](const Answer& a) { return a.awaitsAcknowledge; });
   if (handshakeRunning) return;
   for (int voice = first; voice <= last; ++voice) {
-    handshakeRemaining_.push_back(DemoVoiceMessage(voice, voices_[static_cast<std::size_t>(voice)]));
+    handshakeRemaining_.push_back(
+        DemoVoiceMessage(voice, voices_[static_cast<std::size_t>(voice)]));
   }
   answers_.push_back({handshakeRemaining_.front(), now + DemoReplyLatency, true});
   handshakeRemaining_.pop_front();
 }
 
 void DemoInstrument::StoreVoice(const std::vector<std::uint8_t>& message) {
-  const bool wellFormed =
-      message.size() == DemoVoiceMessageBytes && message[VoiceNumberAt] < DemoVoiceCount &&
-      std::all_of(message.begin() + VoiceDataAt, message.end() - 1,
-                  [](std::uint8_t byte) { return (byte & StatusBit) == 0; });
+  const bool wellFormed = message.size() == DemoVoiceMessageBytes &&
+                          message[VoiceNumberAt] < DemoVoiceCount &&
+                          std::all_of(message.begin() + VoiceDataAt, message.end() - 1,
+                                      [](std::uint8_t byte) { return (byte & StatusBit) == 0; });
   if (!wellFormed) {
     ++voiceMessagesRefused_;
     return;
@@ -288,7 +289,8 @@ void DemoInstrument::StoreVoice(const std::vector<std::uint8_t>& message) {
 std::unique_ptr<MidiLink> OpenDemoInstrument(std::string_view spec, std::string& error) {
   DemoInstrumentSettings settings;
   const std::size_t colon = spec.find(':');
-  std::string_view options = colon == std::string_view::npos ? std::string_view{} : spec.substr(colon + 1);
+  std::string_view options =
+      colon == std::string_view::npos ? std::string_view{} : spec.substr(colon + 1);
   while (!options.empty()) {
     const std::size_t comma = options.find(',');
     const std::string_view option = options.substr(0, comma);

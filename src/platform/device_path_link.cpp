@@ -11,17 +11,17 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/descriptor_wait.h"
+#include "platform/port_refusal.h"
+
 namespace vostrika::platform {
 
 namespace {
 
 constexpr std::size_t ReadChunk = 256;
 constexpr short HangUp = POLLHUP | POLLERR | POLLNVAL;
-// Keeps "no deadline" (Instant::max()) within what ppoll takes.
-constexpr Instant LongestPoll = std::chrono::hours(1);
-
 std::string Refusal(const std::string& path, const std::string& reason) {
-  return "cannot open MIDI port " + path + ": " + reason;
+  return PortRefusal(path, reason);
 }
 
 std::string SystemReason() {
@@ -30,11 +30,6 @@ std::string SystemReason() {
 
 bool TryAgain(int error) {
   return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
-}
-
-timespec ToTimespec(Instant span) {
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(span);
-  return {static_cast<time_t>(seconds.count()), static_cast<long>((span - seconds).count())};
 }
 
 }  // namespace
@@ -124,10 +119,7 @@ void DevicePathLink::WaitForInput(Instant deadline) {
   std::array<pollfd, 2> watched{{{wakeDescriptor_, POLLIN, 0}, {descriptor_, POLLIN, 0}}};
   // Once the link is lost the descriptor would report its hang-up at once, every time.
   const bool watchLink = carriesInput_ && connected_.load();
-  const Instant remaining =
-      std::clamp(deadline - std::min(deadline, CurrentClock().Now()), Instant{0}, LongestPoll);
-  const timespec timeout = ToTimespec(remaining);
-  if (ppoll(watched.data(), watchLink ? 2 : 1, &timeout, nullptr) <= 0) return;
+  if (PollUntil(std::span(watched.data(), watchLink ? 2 : 1), deadline) <= 0) return;
   if ((watched[0].revents & POLLIN) != 0) {
     std::uint64_t count = 0;
     [[maybe_unused]] const ssize_t drained = read(wakeDescriptor_, &count, sizeof count);

@@ -59,6 +59,8 @@ std::unique_ptr<JackLink> JackLink::Open(std::string_view spec, std::string& err
 
 JackLink::JackLink(jack_client_t* client)
     : client_(client),
+      inputRing_(InputRingBytes),
+      outputRing_(OutputRingBytes),
       assembler_(JackSysexPieceBytes,
                  [this](std::span<const std::uint8_t> message) { Emit(message); }) {}
 
@@ -66,22 +68,18 @@ JackLink::~JackLink() {
   // After the server has gone there is nothing to deactivate.
   if (active_.load() && serverRunning_.load()) jack_deactivate(client_);
   jack_client_close(client_);
-  if (inputRing_ != nullptr) jack_ringbuffer_free(inputRing_);
-  if (outputRing_ != nullptr) jack_ringbuffer_free(outputRing_);
 }
 
 bool JackLink::Start(std::string_view spec, std::string_view name, std::string& error) {
-  input_ = jack_port_register(client_, InputPortShortName, JACK_DEFAULT_MIDI_TYPE,
-                              JackPortIsInput, 0);
-  output_ = jack_port_register(client_, OutputPortShortName, JACK_DEFAULT_MIDI_TYPE,
-                               JackPortIsOutput, 0);
-  inputRing_ = jack_ringbuffer_create(InputRingBytes);
-  outputRing_ = jack_ringbuffer_create(OutputRingBytes);
+  input_ =
+      jack_port_register(client_, InputPortShortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+  output_ =
+      jack_port_register(client_, OutputPortShortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
   if (input_ == nullptr || output_ == nullptr) {
     error = PortRefusal(spec, "JACK refused the program's MIDI ports");
     return false;
   }
-  if (inputRing_ == nullptr || outputRing_ == nullptr || !wake_.Valid()) {
+  if (!wake_.Valid()) {
     error = PortRefusal(spec, std::strerror(ENOMEM));
     return false;
   }
@@ -130,8 +128,12 @@ bool JackLink::ConnectByName(std::string_view spec, std::string_view name, std::
   return !connections_.empty();
 }
 
-std::string JackLink::InputPortName() const { return jack_port_name(input_); }
-std::string JackLink::OutputPortName() const { return jack_port_name(output_); }
+std::string JackLink::InputPortName() const {
+  return jack_port_name(input_);
+}
+std::string JackLink::OutputPortName() const {
+  return jack_port_name(output_);
+}
 
 void JackLink::CheckConnections() {
   if (connections_.empty()) return;
@@ -147,7 +149,7 @@ bool JackLink::Send(std::uint8_t byte) {
   std::lock_guard lock(sendMutex_);
   // A period that has not run yet (a busy server) leaves the ring full: the interface
   // keeps the byte until there is room.
-  if (jack_ringbuffer_write_space(outputRing_) < RoomForOneByte) return false;
+  if (outputRing_.WriteSpace() < RoomForOneByte) return false;
   assembler_.Push(byte);
   return true;
 }
@@ -158,15 +160,15 @@ void JackLink::Emit(std::span<const std::uint8_t> message) {
   std::memcpy(framed_.data(), &length, sizeof length);
   std::memcpy(framed_.data() + sizeof length, message.data(), message.size());
   // One write, so the audio thread sees the length and the bytes together.
-  jack_ringbuffer_write(outputRing_, framed_.data(), framed_.size());
+  outputRing_.Write(framed_.data(), framed_.size());
 }
 
 void JackLink::Receive(std::vector<std::uint8_t>& bytes) {
-  const std::size_t waiting = jack_ringbuffer_read_space(inputRing_);
+  const std::size_t waiting = inputRing_.ReadSpace();
   if (waiting == 0) return;
   const std::size_t before = bytes.size();
   bytes.resize(before + waiting);
-  jack_ringbuffer_read(inputRing_, reinterpret_cast<char*>(bytes.data() + before), waiting);
+  inputRing_.Read(bytes.data() + before, waiting);
 }
 
 void JackLink::WaitForInput(Instant deadline) {
@@ -194,8 +196,7 @@ void JackLink::TakeInput(jack_nframes_t frames) {
   for (jack_nframes_t index = 0; index < count; ++index) {
     jack_midi_event_t event{};
     if (jack_midi_event_get(&event, buffer, index) != 0) continue;
-    const std::size_t written =
-        jack_ringbuffer_write(inputRing_, reinterpret_cast<const char*>(event.buffer), event.size);
+    const std::size_t written = inputRing_.Write(event.buffer, event.size);
     if (written < event.size) inputBytesLost_.fetch_add(event.size - written);
   }
   wake_.Wake();
@@ -205,15 +206,16 @@ void JackLink::PlaceOutput(jack_nframes_t frames) {
   void* buffer = jack_port_get_buffer(output_, frames);
   jack_midi_clear_buffer(buffer);
   for (;;) {
+    std::uint8_t header[sizeof(MessageLength)];
+    if (outputRing_.Peek(header, sizeof header) < sizeof header) return;
     MessageLength length = 0;
-    if (jack_ringbuffer_read_space(outputRing_) < sizeof length) return;
-    jack_ringbuffer_peek(outputRing_, reinterpret_cast<char*>(&length), sizeof length);
+    std::memcpy(&length, header, sizeof length);
     // What does not fit into this period's buffer goes in the next one.
     if (jack_midi_max_event_size(buffer) < length) return;
     jack_midi_data_t* place = jack_midi_event_reserve(buffer, 0, length);
     if (place == nullptr) return;
-    jack_ringbuffer_read_advance(outputRing_, sizeof length);
-    jack_ringbuffer_read(outputRing_, reinterpret_cast<char*>(place), length);
+    outputRing_.Advance(sizeof header);
+    outputRing_.Read(place, length);
   }
 }
 

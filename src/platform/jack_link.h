@@ -21,7 +21,6 @@
 #pragma once
 
 #include <jack/jack.h>
-#include <jack/ringbuffer.h>
 
 #include <atomic>
 #include <cstddef>
@@ -33,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_ring.h"
 #include "platform/descriptor_wait.h"
 #include "platform/midi_link.h"
 #include "platform/midi_message_assembler.h"
@@ -86,13 +86,13 @@ class JackLink final : public MidiLink {
   jack_port_t* input_ = nullptr;
   jack_port_t* output_ = nullptr;
   // Bytes of input events, and length-prefixed messages for output.
-  jack_ringbuffer_t* inputRing_ = nullptr;
-  jack_ringbuffer_t* outputRing_ = nullptr;
+  ByteRing inputRing_;
+  ByteRing outputRing_;
   std::vector<Connection> connections_;
 
   std::mutex sendMutex_;
   MidiMessageAssembler assembler_;
-  std::vector<char> framed_;  // one message with its length, as it goes into the ring
+  std::vector<std::uint8_t> framed_;  // one message with its length, as it goes into the ring
 
   WakeDescriptor wake_;
   std::atomic<bool> active_{false};

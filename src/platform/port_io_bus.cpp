@@ -36,7 +36,9 @@ bool IsControllerPort(std::uint16_t port) {
 
 }  // namespace
 
-bool NamesPortIo(std::string_view spec) { return spec.starts_with(Prefix); }
+bool NamesPortIo(std::string_view spec) {
+  return spec.starts_with(Prefix);
+}
 
 std::unique_ptr<PortIoBus> PortIoBus::Open(std::string_view spec, std::string& error) {
   if (spec != CardSpec) {
@@ -135,7 +137,7 @@ bool PortIoBus::DeliverInterrupt() {
   {
     std::lock_guard lock(portLock_);
     if (handler == nullptr || !controller_.WouldTake(pic::MidiLine)) return false;
-    if ((card_.in(mpu401::StatusPort) & mpu401::InputEmpty) != 0) return false;
+    if ((card_.in(mpu401::StatusPort)&mpu401::InputEmpty) != 0) return false;
     controller_.Take(pic::MidiLine);
   }
   // The handler reaches the ports itself, so no port lock is held while it runs.

@@ -171,6 +171,8 @@ void RawMidiLink::WaitForInput(Instant deadline) {
   if ((events & Failure) != 0 && (events & POLLIN) == 0) Lost();
 }
 
-void RawMidiLink::Interrupt() { wake_.Wake(); }
+void RawMidiLink::Interrupt() {
+  wake_.Wake();
+}
 
 }  // namespace vostrika::platform

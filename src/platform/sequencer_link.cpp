@@ -29,7 +29,9 @@ constexpr Instant ConnectionCheckInterval = Milliseconds(100);
 snd_seq_addr_t Address(int client, int port) {
   return {static_cast<unsigned char>(client), static_cast<unsigned char>(port)};
 }
-snd_seq_addr_t Address(const SequencerPort& port) { return Address(port.client, port.port); }
+snd_seq_addr_t Address(const SequencerPort& port) {
+  return Address(port.client, port.port);
+}
 
 // RtMidi makes a client of its own. It starts under a name no other client has, so that
 // the program finds it among those of any other copy running, and is then named after
@@ -107,8 +109,8 @@ bool SequencerLink::Start(std::string_view spec, std::string_view target, std::s
   }
   std::string reason;
   if (!MakeInputPort() || !wake_.Valid()) {
-    error = PortRefusal(spec, std::string("the program's own port cannot be made (") +
-                                  std::strerror(errno) + ")");
+    error = PortRefusal(
+        spec, std::string("the program's own port cannot be made (") + std::strerror(errno) + ")");
     return false;
   }
   if (!MakeOutput(reason)) {
@@ -183,8 +185,8 @@ void SequencerLink::Subscribe(const Connection& connection, std::string& reason)
 }
 
 void SequencerLink::CheckConnections() {
-  const bool anyLeft = std::any_of(
-      connections_.begin(), connections_.end(), [this](const Connection& connection) {
+  const bool anyLeft =
+      std::any_of(connections_.begin(), connections_.end(), [this](const Connection& connection) {
         const Subscription subscription =
             MakeSubscription(connection.sender, connection.destination);
         return subscription && snd_seq_get_port_subscription(client_, subscription.get()) == 0;

@@ -19,7 +19,9 @@ bool AllDigits(std::string_view text) {
   });
 }
 
-bool NumberIs(std::string_view digits, int value) { return digits == std::to_string(value); }
+bool NumberIs(std::string_view digits, int value) {
+  return digits == std::to_string(value);
+}
 
 bool Contains(const std::string& text, std::string_view part) {
   return !part.empty() && text.find(part) != std::string::npos;

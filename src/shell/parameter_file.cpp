@@ -11,6 +11,7 @@
 #include "platform/dosfs.h"
 #include "screenkit/strings.h"
 #include "shell/settings.h"
+#include "store/save_dump.h"
 
 namespace vostrika::shell {
 
@@ -26,6 +27,8 @@ constexpr std::size_t AckCommandLimit = 48;
 // More words than a line of LineLimit characters can hold: "to the last word".
 constexpr int AllWords = 255;
 constexpr std::size_t ReadBlockBytes = 4096;
+// Where the Setup dialogs stood.
+constexpr int WriteFailureRow = 21;
 
 constexpr std::string_view WarningLine =
     " WARNING!! NEVER CHANGE THIS DATA BY HAND. USE THE OPTIONS IN VOSTRIKA!!";
@@ -158,7 +161,11 @@ void WriteParameterFile() {
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(content.data()),
                                             content.size());
   const std::array<std::span<const std::uint8_t>, 1> pieces{bytes};
-  dosfs::ReplaceFile(path, pieces);
+  std::string error;
+  if (!dosfs::ReplaceFile(path, pieces, &error)) {
+    // The settings hold for this run only; the user must know they were not kept.
+    store::ShowFileFailure(WriteFailureRow, path, "saved", error);
+  }
 }
 
 }  // namespace vostrika::shell

@@ -13,7 +13,7 @@ inline constexpr std::string_view ParameterFileName = "vostrika.prm";
 // read (a directory of that name, a device) changes nothing.
 void ReadParameterFile();
 // Replaces the file with the current Settings. When it cannot be written the old file
-// stays as it was (or stays missing) and nothing is reported.
+// stays as it was (or stays missing) and a message box says why.
 void WriteParameterFile();
 
 }  // namespace vostrika::shell

@@ -14,10 +14,14 @@ constexpr std::string_view CounterWord = "CN";
 constexpr std::string_view CounterValueWord = "CV";
 constexpr std::string_view OrWord = "OR";
 
-std::uint8_t LowByte(int value) { return static_cast<std::uint8_t>(value & 0xFF); }
+std::uint8_t LowByte(int value) {
+  return static_cast<std::uint8_t>(value & 0xFF);
+}
 
 // The group keyword looks at the first three characters: ASKX is an ASK.
-bool StartsAsk(std::string_view word) { return word.substr(0, AskWord.size()) == AskWord; }
+bool StartsAsk(std::string_view word) {
+  return word.substr(0, AskWord.size()) == AskWord;
+}
 
 }  // namespace
 

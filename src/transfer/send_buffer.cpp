@@ -36,12 +36,16 @@ ColourDraw& TestColourDraw() {
 
 }  // namespace
 
-void SetColourDrawForTesting(ColourDraw draw) { TestColourDraw() = std::move(draw); }
+void SetColourDrawForTesting(ColourDraw draw) {
+  TestColourDraw() = std::move(draw);
+}
 
 void SendBuffer() {
-  std::minstd_rand generator(static_cast<std::minstd_rand::result_type>(platform::CurrentClock().TimeOfDayMs()));
+  std::minstd_rand generator(
+      static_cast<std::minstd_rand::result_type>(platform::CurrentClock().TimeOfDayMs()));
   std::uniform_int_distribution<int> colours(0, ProgressColours - 1);
-  const ColourDraw draw = TestColourDraw() ? TestColourDraw() : ColourDraw([&] { return colours(generator); });
+  const ColourDraw draw =
+      TestColourDraw() ? TestColourDraw() : ColourDraw([&] { return colours(generator); });
 
   if (store::BufferIsEmpty()) {
     screenkit::Beep();

@@ -49,15 +49,20 @@ std::uint8_t AskForValue(std::string_view promptWord) {
   return value;
 }
 
-std::uint8_t NoQuestion(std::string_view) { return 0; }
+std::uint8_t NoQuestion(std::string_view) {
+  return 0;
+}
 
 }  // namespace
 
 std::string_view RefusalText(CompileOutcome outcome) {
   switch (outcome) {
-    case CompileOutcome::Compiled: return {};
-    case CompileOutcome::TooManyEntries: return " Request longer than 20 entries - nothing sent ";
-    case CompileOutcome::NoEndOfExclusive: return " Request without F7 at its end - nothing sent ";
+    case CompileOutcome::Compiled:
+      return {};
+    case CompileOutcome::TooManyEntries:
+      return " Request longer than 20 entries - nothing sent ";
+    case CompileOutcome::NoEndOfExclusive:
+      return " Request without F7 at its end - nothing sent ";
     case CompileOutcome::PlaceholderWithoutCounter:
       return " Request has a counter value but no CN - nothing sent ";
   }
@@ -82,12 +87,13 @@ bool SendRequest() {
     return false;
   }
 
-  // Input received until now is dropped: the answer to this request starts at
-  // ring position 1.
-  midiport::ResetInputRing();
   const std::string words = RequestWords(line);
-  // The panel dump, and an entry without words: nothing to send.
-  if (screenkit::WordCount(words) == 0) return true;
+  // The panel dump, and an entry without words: nothing to send; the dump is what
+  // comes from now on.
+  if (screenkit::WordCount(words) == 0) {
+    midiport::ResetInputRing();
+    return true;
+  }
 
   // A request that cannot be sent is refused before the user is asked anything; the
   // answers can still make it one (an OR giving FF), so it is checked again after.
@@ -101,6 +107,9 @@ bool SendRequest() {
     return false;
   }
 
+  // Input received until now, also while the values were asked, is dropped: the
+  // answer to this request starts at ring position 1.
+  midiport::ResetInputRing();
   for (const std::uint8_t byte : ExpandRequest(compiled.request)) {
     midiport::SendMidiByte(midiport::send_kind::MidiData, byte);
   }

@@ -52,11 +52,14 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
 
 bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 
-void Touch(const std::string& path) { std::ofstream(path) << "ready\n"; }
+void Touch(const std::string& path) {
+  std::ofstream(path) << "ready\n";
+}
 
 std::unique_ptr<MidiLink> Open(const std::string& spec, std::string& error) {
   auto link = OpenMidiLink(spec, error);
@@ -76,7 +79,8 @@ std::string Hex(const std::vector<std::uint8_t>& bytes, std::size_t from, std::s
 }
 
 // Where two byte strings first differ, with the bytes around it, for the report.
-std::string Difference(const std::vector<std::uint8_t>& want, const std::vector<std::uint8_t>& got) {
+std::string Difference(const std::vector<std::uint8_t>& want,
+                       const std::vector<std::uint8_t>& got) {
   constexpr std::size_t Context = 8;
   std::size_t index = 0;
   while (index < want.size() && index < got.size() && want[index] == got[index]) ++index;
@@ -100,8 +104,9 @@ int Receive(const std::string& spec, const std::string& file, const std::string&
   if (!link) return Report(false, "receive " + spec + ": " + error);
   Touch(ready);
   const auto got = vostrika::testing::ReceiveAll(*link, want.size(), Quiet);
-  std::string what = "receive through " + spec + ": " + file + ", " +
-                     (got == want ? std::to_string(got.size()) + " bytes exact" : Difference(want, got));
+  std::string what =
+      "receive through " + spec + ": " + file + ", " +
+      (got == want ? std::to_string(got.size()) + " bytes exact" : Difference(want, got));
   if (const auto* sequencer = dynamic_cast<vostrika::platform::SequencerLink*>(link.get())) {
     what += " (input overruns " + std::to_string(sequencer->InputOverruns()) + ")";
   }
@@ -116,8 +121,14 @@ int Send(const std::string& spec, const std::string& file) {
   const bool sent = vostrika::testing::SendAll(*link, bytes, PeerChunkBytes, PeerChunkPause);
   // The last bytes leave the stack before the link closes.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  return Report(sent, "send through " + spec + ": " + std::to_string(bytes.size()) +
-                          (sent ? " bytes offered" : " bytes, a byte was refused"));
+  std::string what = "send through " + spec + ": " + std::to_string(bytes.size()) +
+                     (sent ? " bytes offered" : " bytes, a byte was refused");
+  bool ok = sent;
+  if (const auto* sequencer = dynamic_cast<vostrika::platform::SequencerLink*>(link.get())) {
+    what += " (errors on the way out " + std::to_string(sequencer->OutputErrors()) + ")";
+    ok = ok && sequencer->OutputErrors() == 0;
+  }
+  return Report(ok, what);
 }
 
 int Refuse(const std::string& spec, const std::string& text) {

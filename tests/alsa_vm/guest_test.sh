@@ -6,6 +6,8 @@
 G=/bin/alsa_vm_guest
 fail() { echo "[vm] FAIL $*"; }
 info() { echo "[vm] INFO $*"; }
+# A crash or a sanitizer's report ends the program with another status than its own.
+ended() { [ "$1" -le 1 ] || fail "the program under test ended with status $1"; }
 secs() { cut -d' ' -f1 /proc/uptime; }
 since() { awk -v a="$1" -v b="$(secs)" 'BEGIN { printf "%.1f", b - a }'; }
 
@@ -38,7 +40,7 @@ from_peer() {
   else
     amidi -p "$2" -s "$3" || fail "amidi -s $3 on $2"
   fi
-  wait $gp
+  wait $gp; ended $?
   info "  took $(since $t0) s"
 }
 # to_amidi SPEC DEVICE FILE: the link SPEC sends FILE; amidi receives it on raw DEVICE.
@@ -47,7 +49,7 @@ to_amidi() {
   t0=$(secs)
   amidi -p "$2" -a -c -t 2 -r /tmp/rx >/dev/null & ap=$!
   usleep 300000
-  $G send "$1" "$3"
+  $G send "$1" "$3"; ended $?
   wait $ap
   if cmp -s "$3" /tmp/rx; then
     echo "[vm] OK   amidi on $2 received $3 from $1 byte for byte"
@@ -74,16 +76,16 @@ from_peer "seq:VirMIDI $CARD-2" "hw:$CARD,2" /data/dump.syx paced
 to_amidi "seq:Virtual Raw MIDI $CARD-2:0" "hw:$CARD,2" /data/dump.syx
 
 echo "=== ports that cannot be opened"
-$G refuse "hw:$CARD,9" "cannot open MIDI port hw:$CARD,9: "
-$G refuse "hw:7,0" "cannot open MIDI port hw:7,0: "
-$G busy "hw:$CARD,3,0" "cannot open MIDI port hw:$CARD,3,0: Device or resource busy"
-$G refuse "seq:250" "cannot open MIDI port seq:250: no sequencer port matches 250"
-$G refuse "seq:no such synth" "cannot open MIDI port seq:no such synth: no sequencer port matches no such synth"
-$G refuse "jack" "cannot open MIDI port jack: the JACK server is not running"
+$G refuse "hw:$CARD,9" "cannot open MIDI port hw:$CARD,9: "; ended $?
+$G refuse "hw:7,0" "cannot open MIDI port hw:7,0: "; ended $?
+$G busy "hw:$CARD,3,0" "cannot open MIDI port hw:$CARD,3,0: Device or resource busy"; ended $?
+$G refuse "seq:250" "cannot open MIDI port seq:250: no sequencer port matches 250"; ended $?
+$G refuse "seq:no such synth" "cannot open MIDI port seq:no such synth: no sequencer port matches no such synth"; ended $?
+$G refuse "jack" "cannot open MIDI port jack: the JACK server is not running"; ended $?
 
 echo "=== the port list"
-$G list "IO   hw:$CARD,0           Virtual Raw MIDI (16 subdevices)" "hw:$CARD,3 " "seq:$C2:0" "Virtual Raw MIDI $CARD-2:VirMIDI $CARD-2" \
-  "seq:14:0" "demo" "none"
+$G list "hw:$CARD,0 " "Virtual Raw MIDI (16 subdevices)" "hw:$CARD,3 " "seq:$C2:0" "Virtual Raw MIDI $CARD-2:VirMIDI $CARD-2" \
+  "seq:14:0" "demo" "none"; ended $?
 
 echo "=== a peer that goes away"
 aseqdump >/dev/null 2>&1 & sp=$!
@@ -92,5 +94,5 @@ rm -f /tmp/ready
 $G lose "seq:aseqdump" /tmp/ready & gp=$!
 waitfor /tmp/ready
 kill $sp
-wait $gp
+wait $gp; ended $?
 exit 0

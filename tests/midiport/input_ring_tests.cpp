@@ -16,7 +16,9 @@ using platform::Milliseconds;
 using testing::TestHost;
 
 // Input played on the link is heard from the next millisecond on.
-platform::Instant Soon(TestHost& host) { return host.clock.Now() + Milliseconds(1); }
+platform::Instant Soon(TestHost& host) {
+  return host.clock.Now() + Milliseconds(1);
+}
 
 std::vector<std::uint8_t> RingBytes(std::uint16_t first, std::uint16_t last) {
   std::vector<std::uint8_t> bytes;

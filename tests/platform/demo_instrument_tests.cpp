@@ -1,10 +1,9 @@
-#include "platform/demo_instrument.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "platform/demo_instrument.h"
 #include "platform/virtual_clock.h"
 
 namespace vostrika::platform {

@@ -1,10 +1,8 @@
-#include "platform/jack_link.h"
-
+#include <gtest/gtest.h>
 #include <jack/jack.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <sstream>
 #include <thread>
 
@@ -12,6 +10,7 @@
 #include "jack_server.h"
 #include "link_traffic.h"
 #include "platform/demo_instrument.h"
+#include "platform/jack_link.h"
 #include "platform/list_ports.h"
 #include "platform/open_midi_link.h"
 #include "platform/real_clock.h"
@@ -150,8 +149,8 @@ TEST_F(JackTest, TheInstrumentAnswersARequestWithItsBank) {
     const auto message = DemoVoiceMessage(voice, FactoryVoice(voice));
     bank.insert(bank.end(), message.begin(), message.end());
   }
-  ASSERT_TRUE(SendAll(*link, {0xF0, DemoManufacturerId, DemoDeviceId,
-                              demo_message::BankRequest, 0xF7}));
+  ASSERT_TRUE(
+      SendAll(*link, {0xF0, DemoManufacturerId, DemoDeviceId, demo_message::BankRequest, 0xF7}));
   EXPECT_EQ(ReceiveAll(*link, bank.size(), Quiet), bank);
 }
 
@@ -163,8 +162,8 @@ TEST_F(JackTest, PortsThatCannotBeOpenedAreRefusedWithTheReason) {
   };
   const std::string missing = PeerName("missing");
   const std::vector<Case> cases = {
-      {"jack:" + missing, "", "cannot open MIDI port jack:" + missing +
-                                  ": no JACK MIDI port matches " + missing},
+      {"jack:" + missing, "",
+       "cannot open MIDI port jack:" + missing + ": no JACK MIDI port matches " + missing},
       {"jack", testing::UniqueServerName("absent"),
        "cannot open MIDI port jack: the JACK server is not running"},
       {"jack:x", testing::UniqueServerName("absent"),
@@ -232,7 +231,8 @@ TEST_F(JackTest, ThePortListShowsJackPortsOnlyWhileAServerRuns) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.serverRunning ? "server running" : "no server");
-    if (!c.serverRunning) setenv("JACK_DEFAULT_SERVER", testing::UniqueServerName("none").c_str(), 1);
+    if (!c.serverRunning)
+      setenv("JACK_DEFAULT_SERVER", testing::UniqueServerName("none").c_str(), 1);
     ::testing::internal::CaptureStderr();
     std::ostringstream listing;
     ListPorts(listing);
@@ -240,7 +240,8 @@ TEST_F(JackTest, ThePortListShowsJackPortsOnlyWhileAServerRuns) {
     server_->Use();
     const std::string text = listing.str();
     for (const std::string& part : c.shown) EXPECT_NE(text.find(part), std::string::npos) << text;
-    for (const std::string& part : c.notShown) EXPECT_EQ(text.find(part), std::string::npos) << text;
+    for (const std::string& part : c.notShown)
+      EXPECT_EQ(text.find(part), std::string::npos) << text;
     EXPECT_NE(text.find("Built in:\n"), std::string::npos) << text;
     EXPECT_NE(text.find("  IO   demo"), std::string::npos) << text;
     EXPECT_NE(text.find("       none"), std::string::npos) << text;

@@ -42,11 +42,10 @@ bool JackPeer::Open(const std::string& name, JackPeerSettings settings, std::str
   }
   input_ = jack_port_register(client_, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
   output_ = jack_port_register(client_, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-  inputRing_ = jack_ringbuffer_create(InputRingBytes);
-  outputRing_ = jack_ringbuffer_create(OutputRingBytes);
+  inputRing_ = std::make_unique<platform::ByteRing>(InputRingBytes);
+  outputRing_ = std::make_unique<platform::ByteRing>(OutputRingBytes);
   scratch_.resize(settings_.eventBytes);
-  bytesPerFrame_ =
-      static_cast<double>(settings_.bytesPerSecond) / jack_get_sample_rate(client_);
+  bytesPerFrame_ = static_cast<double>(settings_.bytesPerSecond) / jack_get_sample_rate(client_);
   if (settings_.answersRequests) {
     instrument_ = std::make_unique<platform::DemoInstrument>(
         platform::DemoInstrumentSettings{platform::DemoWireBytesPerSecond, false});
@@ -70,9 +69,6 @@ void JackPeer::Close() {
     jack_client_close(client_);
     client_ = nullptr;
   }
-  if (inputRing_ != nullptr) jack_ringbuffer_free(inputRing_);
-  if (outputRing_ != nullptr) jack_ringbuffer_free(outputRing_);
-  inputRing_ = outputRing_ = nullptr;
 }
 
 void JackPeer::Play(const std::vector<std::uint8_t>& bytes) {
@@ -82,7 +78,7 @@ void JackPeer::Play(const std::vector<std::uint8_t>& bytes) {
 
 bool JackPeer::Played() {
   std::lock_guard lock(mutex_);
-  return pending_.empty() && jack_ringbuffer_read_space(outputRing_) == 0;
+  return pending_.empty() && outputRing_->ReadSpace() == 0;
 }
 
 std::vector<std::uint8_t> JackPeer::Received() {
@@ -108,8 +104,12 @@ std::vector<std::uint8_t> JackPeer::WaitForReceived(std::size_t count,
   }
 }
 
-std::string JackPeer::InputPortName() const { return jack_port_name(input_); }
-std::string JackPeer::OutputPortName() const { return jack_port_name(output_); }
+std::string JackPeer::InputPortName() const {
+  return jack_port_name(input_);
+}
+std::string JackPeer::OutputPortName() const {
+  return jack_port_name(output_);
+}
 
 int JackPeer::Process(jack_nframes_t frames, void* self) {
   auto& peer = *static_cast<JackPeer*>(self);
@@ -124,8 +124,7 @@ void JackPeer::TakeInput(jack_nframes_t frames) {
   for (jack_nframes_t index = 0; index < count; ++index) {
     jack_midi_event_t event{};
     if (jack_midi_event_get(&event, buffer, index) != 0) continue;
-    const std::size_t written =
-        jack_ringbuffer_write(inputRing_, reinterpret_cast<const char*>(event.buffer), event.size);
+    const std::size_t written = inputRing_->Write(event.buffer, event.size);
     if (written < event.size) inputLost_.fetch_add(event.size - written);
     if (event.size > largestEvent_.load()) largestEvent_.store(event.size);
   }
@@ -140,32 +139,32 @@ void JackPeer::PlaceOutput(jack_nframes_t frames) {
     credit_ = std::min(credit_ + bytesPerFrame_ * frames, std::max(limit, 1.0));
   }
   for (;;) {
-    std::size_t available = jack_ringbuffer_read_space(outputRing_);
+    std::size_t available = outputRing_->ReadSpace();
     if (paced) available = std::min(available, static_cast<std::size_t>(credit_));
     available = std::min(available, jack_midi_max_event_size(buffer));
     if (available == 0) return;
-    const std::size_t looked = jack_ringbuffer_peek(
-        outputRing_, reinterpret_cast<char*>(scratch_.data()), std::min(available, scratch_.size()));
+    const std::size_t looked =
+        outputRing_->Peek(scratch_.data(), std::min(available, scratch_.size()));
     const std::size_t length = EventLength(scratch_, looked, scratch_.size());
     jack_midi_data_t* place = jack_midi_event_reserve(buffer, 0, length);
     if (place == nullptr) return;
     std::copy_n(scratch_.begin(), length, place);
-    jack_ringbuffer_read_advance(outputRing_, length);
+    outputRing_->Advance(length);
     if (paced) credit_ -= static_cast<double>(length);
   }
 }
 
 void JackPeer::Work() {
-  std::vector<char> chunk(InputRingBytes);
+  std::vector<std::uint8_t> chunk(InputRingBytes);
   std::vector<std::uint8_t> answers;
   while (!stopping_.load()) {
-    const std::size_t count = jack_ringbuffer_read(inputRing_, chunk.data(), chunk.size());
+    const std::size_t count = inputRing_->Read(chunk.data(), chunk.size());
     {
       std::lock_guard lock(mutex_);
       received_.insert(received_.end(), chunk.begin(), chunk.begin() + static_cast<long>(count));
       if (instrument_) {
         for (std::size_t index = 0; index < count; ++index) {
-          instrument_->Send(static_cast<std::uint8_t>(chunk[index]));
+          instrument_->Send(chunk[index]);
         }
         answers.clear();
         instrument_->Receive(answers);
@@ -179,10 +178,8 @@ void JackPeer::Work() {
 
 void JackPeer::MoveOutput() {
   std::lock_guard lock(mutex_);
-  const std::size_t room = jack_ringbuffer_write_space(outputRing_);
-  const std::size_t count = std::min(room, pending_.size());
+  const std::size_t count = outputRing_->Write(pending_.data(), pending_.size());
   if (count == 0) return;
-  jack_ringbuffer_write(outputRing_, reinterpret_cast<const char*>(pending_.data()), count);
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(count));
 }
 

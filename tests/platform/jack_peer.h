@@ -6,7 +6,6 @@
 #pragma once
 
 #include <jack/jack.h>
-#include <jack/ringbuffer.h>
 
 #include <atomic>
 #include <chrono>
@@ -18,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/byte_ring.h"
 #include "platform/demo_instrument.h"
 
 namespace vostrika::testing {
@@ -70,8 +70,8 @@ class JackPeer {
   jack_client_t* client_ = nullptr;
   jack_port_t* input_ = nullptr;
   jack_port_t* output_ = nullptr;
-  jack_ringbuffer_t* inputRing_ = nullptr;
-  jack_ringbuffer_t* outputRing_ = nullptr;
+  std::unique_ptr<platform::ByteRing> inputRing_;
+  std::unique_ptr<platform::ByteRing> outputRing_;
   std::vector<std::uint8_t> scratch_;  // the audio thread's look at the next event
   double credit_ = 0;                  // bytes the pacing allows now
   double bytesPerFrame_ = 0;

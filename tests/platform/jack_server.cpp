@@ -31,8 +31,8 @@ bool Reachable(const std::string& name) {
   jack_set_info_function(DropJackMessage);
   jack_status_t status{};
   jack_client_t* probe = jack_client_open(
-      "vostrika-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-      &status, name.c_str());
+      "vostrika-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status,
+      name.c_str());
   if (probe == nullptr) return false;
   jack_client_close(probe);
   return true;
@@ -40,12 +40,14 @@ bool Reachable(const std::string& name) {
 
 }  // namespace
 
-bool JackServer::Installed() { return access(JackdPath, X_OK) == 0; }
+bool JackServer::Installed() {
+  return access(JackdPath, X_OK) == 0;
+}
 
 bool JackServer::Start(const std::string& name) {
   name_ = name;
-  std::vector<std::string> words = {JackdPath, "-n",    name,    "-d",  "dummy",
-                                    "-r",      "48000", "-p",    "256"};
+  std::vector<std::string> words = {JackdPath, "-n",    name, "-d", "dummy",
+                                    "-r",      "48000", "-p", "256"};
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -79,7 +81,9 @@ bool JackServer::Start(const std::string& name) {
   return true;
 }
 
-void JackServer::Use() const { setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1); }
+void JackServer::Use() const {
+  setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+}
 
 void JackServer::Stop() {
   if (pid_ < 0) return;

@@ -19,8 +19,8 @@ constexpr std::size_t DumpMessageLengths[] = {12, 256, 257, 4104, 1000, 20000, 7
 std::vector<std::uint8_t> ExclusiveMessage(std::size_t length, int seed) {
   std::vector<std::uint8_t> message{0xF0, 0x7D};
   for (std::size_t index = 0; index + 3 < length; ++index) {
-    message.push_back(static_cast<std::uint8_t>((index * 13 + static_cast<std::size_t>(seed)) &
-                                                DataMask));
+    message.push_back(
+        static_cast<std::uint8_t>((index * 13 + static_cast<std::size_t>(seed)) & DataMask));
   }
   message.push_back(0xF7);
   return message;

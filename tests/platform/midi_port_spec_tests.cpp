@@ -1,6 +1,5 @@
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/open_midi_link.h"
 #include "platform/raw_midi_link.h"
@@ -11,9 +10,9 @@ namespace {
 
 TEST(RawMidiSpec, NamesACardADeviceAndPerhapsASubdevice) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"hw:0,0", true},      {"hw:1,0,3", true},   {"hw:VirMIDI,2", true}, {"hw:UM-2,0,1", true},
-      {"hw:0", false},       {"hw:0,0,0,0", false}, {"hw:,0", false},       {"hw:0,a", false},
-      {"hw:0,0,", false},    {"hw:", false},        {"hw:0, 0", false},     {"hw0,0", false},
+      {"hw:0,0", true},   {"hw:1,0,3", true},    {"hw:VirMIDI,2", true}, {"hw:UM-2,0,1", true},
+      {"hw:0", false},    {"hw:0,0,0,0", false}, {"hw:,0", false},       {"hw:0,a", false},
+      {"hw:0,0,", false}, {"hw:", false},        {"hw:0, 0", false},     {"hw0,0", false},
   };
   for (const auto& [spec, wellFormed] : cases) {
     EXPECT_EQ(WellFormedRawMidiSpec(spec), wellFormed) << spec;
@@ -78,7 +77,8 @@ TEST(MidiPortRefusal, NamesThePortAndTheReason) {
       {"hw:99,0", "cannot open MIDI port hw:99,0: ", false},
       {"seq:", "cannot open MIDI port seq:: expected seq:CLIENT or seq:CLIENT:PORT", true},
       {"seq:vostrika-no-such-client",
-       "cannot open MIDI port seq:vostrika-no-such-client: " + noSequencer, !noSequencer.ends_with("(")},
+       "cannot open MIDI port seq:vostrika-no-such-client: " + noSequencer,
+       !noSequencer.ends_with("(")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.spec);

@@ -1,16 +1,16 @@
-#include "platform/port_io_bus.h"
-
 #include <grp.h>
+
+#include "platform/port_io_bus.h"
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
 #endif
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <gtest/gtest.h>
 #include <thread>
 
 #include "platform/mpu401.h"
@@ -135,8 +135,9 @@ TEST_F(PortIoBusTest, InputReachesTheHandlerOnlyWhileTheLineIsOpenAndInterruptsE
   // The controller is the bus's own: the card sees its two ports and nothing else.
   EXPECT_EQ(PortIn(pic::MaskPort) & pic::LineBit(pic::MidiLine), 0);
   std::lock_guard lock(card.mutex);
-  EXPECT_TRUE(std::all_of(card.portsReached.begin(), card.portsReached.end(),
-                          [](std::uint16_t port) { return port == DataPort || port == StatusPort; }));
+  EXPECT_TRUE(
+      std::all_of(card.portsReached.begin(), card.portsReached.end(),
+                  [](std::uint16_t port) { return port == DataPort || port == StatusPort; }));
 }
 
 TEST_F(PortIoBusTest, AnInterruptNotEndedIsNotTakenAgainUntilItIsEnded) {
@@ -167,7 +168,8 @@ Refusal RefusalWithoutRoot(const std::string& spec) {
   if (child == 0) {
     close(channel[0]);
     constexpr uid_t Nobody = 65534;
-    if (getuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0)) {
+    if (getuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0)) {
       _exit(2);
     }
 #if defined(__x86_64__) || defined(__i386__)
@@ -213,9 +215,10 @@ TEST(PortIoBusOpen, IsRefusedWithTheSystemsReasonWhereThePortsCannotBeHad) {
     if (expected.empty()) {
 #if defined(__x86_64__) || defined(__i386__)
       ASSERT_NE(refusal.systemAnswer, 0) << "a process without root got the ports";
-      expected = std::string("cannot open MIDI port io:330: no access to the I/O ports 330h-331h (") +
-                 std::strerror(refusal.systemAnswer) +
-                 (refusal.systemAnswer == EPERM ? "; port I/O needs root)" : ")");
+      expected =
+          std::string("cannot open MIDI port io:330: no access to the I/O ports 330h-331h (") +
+          std::strerror(refusal.systemAnswer) +
+          (refusal.systemAnswer == EPERM ? "; port I/O needs root)" : ")");
 #else
       expected = "cannot open MIDI port io:330: port I/O needs an x86 machine";
 #endif

@@ -275,6 +275,7 @@ TEST(ParameterFile, ADirectoryOrADeviceOfThatNameChangesNothing) {
     ReadParameterFile();  // must neither block nor fail
     ExpectSettings(StartValues());
     if (!fifo) {
+      host.input.Key(platform::keys::Space);  // closes the message that it was not saved
       WriteParameterFile();
       EXPECT_TRUE(fs::is_directory(path));
       ExpectSettings(StartValues());

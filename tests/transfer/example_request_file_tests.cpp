@@ -57,11 +57,37 @@ TEST(ExampleRequestFile, ItsDemoEntriesCaptureTheDemoSynthsBank) {
     const RequestListRecord list = *BuildRequestList(ExampleSource(text));
     const auto found = std::find(list.slots.begin(), list.slots.begin() + list.count, name);
     ASSERT_NE(found, list.slots.begin() + list.count);
-    for (auto slot = list.slots.begin(); slot != found; ++slot) t.host.input.Key(platform::keys::Down);
+    for (auto slot = list.slots.begin(); slot != found; ++slot)
+      t.host.input.Key(platform::keys::Down);
     t.host.input.Key(platform::keys::Enter).Key('x', 10s).Key(platform::keys::Escape, 11s);
     ReceiveDump();
     EXPECT_EQ(TransferHost::Dump(), t.Bank());
   }
+}
+
+TEST(ExampleRequestFile, ItsDx7EntryAsksForTheChannelAndCapturesARealBank) {
+  const std::filesystem::path fixtures = testing::FixturesDirectory();
+  if (fixtures.empty()) GTEST_SKIP() << "no real dump files beside the project";
+  const std::string bank = testing::ReadFile(fixtures / "dx7-dexed01-bank.syx");
+  ASSERT_EQ(bank.size(), 4104u);
+  TransferHost t(false);
+  std::filesystem::copy_file(ExampleFile, t.host.Directory() / "vostrika.drq",
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string text = testing::ReadFile(ExampleFile);
+  const RequestListRecord list = *BuildRequestList(ExampleSource(text));
+  const auto found =
+      std::find(list.slots.begin(), list.slots.begin() + list.count, "Yamaha DX7 32 voices");
+  ASSERT_NE(found, list.slots.begin() + list.count);
+  for (auto slot = list.slots.begin(); slot != found; ++slot)
+    t.host.input.Key(platform::keys::Down);
+  // MIDI channel 2: CHANNEL-1 is 1.
+  t.host.input.Key(platform::keys::Enter).Text("1").Key(platform::keys::Enter);
+  t.host.input.Key('x', 4s).Text("DX7BANK", 5s).Key(platform::keys::Enter);
+  // The instrument answers with its bank in one burst, at the wire rate.
+  t.host.link.Play(500ms, Bytes(bank.begin(), bank.end()));
+  ReceiveDump();
+  EXPECT_EQ(t.host.link.Sent(), (Bytes{0xF0, 0x43, 0x21, 0x09, 0xF7}));
+  EXPECT_EQ(testing::ReadFile(t.host.Directory() / "DX7BANK.MEX"), bank);
 }
 
 }  // namespace

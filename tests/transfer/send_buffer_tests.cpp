@@ -1,5 +1,3 @@
-#include "transfer/send_buffer.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include "platform/screen_model.h"
 #include "screenkit/screen_at_each_key.h"
 #include "transfer/receive_dump.h"
+#include "transfer/send_buffer.h"
 #include "transfer_host.h"
 
 namespace vostrika::transfer {
@@ -127,8 +126,9 @@ TEST(SendBuffer, RecoloursProcessingEvery100Bytes) {
     // Byte n goes out in the colour of the last recolouring before it.
     for (std::size_t n = 1; n <= c.bytes; ++n) {
       const std::size_t before = (n - 1) / 100;
-      const std::uint8_t expected = before == 0 ? platform::Attribute(15, 1)
-                                                : platform::Attribute(10 + static_cast<int>((before - 1) % 5), 1);
+      const std::uint8_t expected =
+          before == 0 ? platform::Attribute(15, 1)
+                      : platform::Attribute(10 + static_cast<int>((before - 1) % 5), 1);
       ASSERT_EQ(peer.colours[n - 1], expected) << "byte " << n;
     }
   }

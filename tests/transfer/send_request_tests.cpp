@@ -1,11 +1,10 @@
-#include "transfer/send_request.h"
-
 #include <gtest/gtest.h>
 
 #include "midiport/input_ring.h"
 #include "platform/input.h"
 #include "screenkit/screen_at_each_key.h"
 #include "transfer/send_acknowledge.h"
+#include "transfer/send_request.h"
 #include "transfer_host.h"
 
 namespace vostrika::transfer {

@@ -51,8 +51,7 @@ class TimedPeer final : public platform::MidiLink {
 };
 
 struct TransferHost {
-  explicit TransferHost(bool withDemo = true,
-                        platform::DemoInstrumentSettings demoSettings = {}) {
+  explicit TransferHost(bool withDemo = true, platform::DemoInstrumentSettings demoSettings = {}) {
     if (withDemo) {
       demo = &host.UseLink(std::make_unique<platform::DemoInstrument>(demoSettings));
     } else {
@@ -80,7 +79,8 @@ struct TransferHost {
     Bytes bank;
     const auto voices = demo->Voices();
     for (int voice = 0; voice < platform::DemoVoiceCount; ++voice) {
-      const Bytes message = platform::DemoVoiceMessage(voice, voices[static_cast<std::size_t>(voice)]);
+      const Bytes message =
+          platform::DemoVoiceMessage(voice, voices[static_cast<std::size_t>(voice)]);
       bank.insert(bank.end(), message.begin(), message.end());
     }
     return bank;
@@ -88,7 +88,8 @@ struct TransferHost {
   // The dump in the buffer, in chain order.
   static Bytes Dump() {
     Bytes dump;
-    for (const auto piece : store::ChainPieces()) dump.insert(dump.end(), piece.begin(), piece.end());
+    for (const auto piece : store::ChainPieces())
+      dump.insert(dump.end(), piece.begin(), piece.end());
     return dump;
   }
 

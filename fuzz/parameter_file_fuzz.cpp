@@ -1,0 +1,114 @@
+// Random parameter files through the reader, then the settings it made through the
+// writer and the reader again. The reader keeps every value within its limits, and
+// what it made reads back the same once written, unless a value holds a key word
+// (the reader finds keys anywhere in a line, so such a value sets that key too) or
+// would make a line longer than the file's 255 characters.
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "screenkit/strings.h"
+#include "shell/parameter_file.h"
+#include "shell/settings.h"
+
+namespace {
+
+using vostrika::shell::Settings;
+using vostrika::shell::SettingsRecord;
+
+constexpr std::size_t ExtensionLimit = 80;
+constexpr std::size_t DataDirectoryLimit = 255;
+constexpr std::size_t AckCommandLimit = 48;
+constexpr std::size_t LineLimit = 255;
+constexpr std::string_view DataDirectoryKey = "DEF_DATA_DIR ";
+constexpr std::array<std::string_view, 5> Keys{"EXTENSION", "DEF_DATA_DIR", "BLOCKDELAY",
+                                               "ACKNOWLEDGE", "USE-TIMEOUT"};
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "parameter file invariant broken: %s\n", what);
+  std::abort();
+}
+
+// The settings as the program has them before it reads the file.
+SettingsRecord StartValues() {
+  SettingsRecord start;
+  start.Extension = "MEX";
+  start.BlockDelay = 40;
+  return start;
+}
+
+bool HoldsAKey(std::string_view text) {
+  for (const std::string_view key : Keys) {
+    if (text.find(key) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+std::string WithoutTrailingBlanks(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+void ReadFrom(const std::uint8_t* data, std::size_t size) {
+  std::FILE* out = std::fopen(std::string(vostrika::shell::ParameterFileName).c_str(), "wb");
+  if (out == nullptr) Fail("scratch file not writable");
+  if (size > 0 && std::fwrite(data, 1, size, out) != size) Fail("scratch file not written");
+  std::fclose(out);
+  Settings = StartValues();
+  vostrika::shell::ReadParameterFile();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // A directory of its own, in memory where there is such a file system: the writer
+  // flushes every file it writes to the disk.
+  const std::filesystem::path base =
+      std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+  static std::string directory = (base / "parameter-file-fuzz-XXXXXX").string();
+  if (mkdtemp(directory.data()) == nullptr) Fail("no scratch directory");
+  std::filesystem::current_path(directory);
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+  });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  ReadFrom(data, size);
+  const SettingsRecord read = Settings;
+  if (read.Extension.size() > ExtensionLimit) Fail("extension too long");
+  if (read.DataDirectory.size() > DataDirectoryLimit) Fail("data directory too long");
+  if (read.AckCommand.size() > AckCommandLimit) Fail("acknowledge command too long");
+
+  if (HoldsAKey(read.Extension) || HoldsAKey(read.DataDirectory) || HoldsAKey(read.AckCommand) ||
+      DataDirectoryKey.size() + read.DataDirectory.size() > LineLimit) {
+    return 0;
+  }
+  vostrika::shell::WriteParameterFile();
+  Settings = StartValues();
+  vostrika::shell::ReadParameterFile();
+  const SettingsRecord again = Settings;
+
+  using vostrika::screenkit::WordCount;
+  const bool acknowledgeWritten = WordCount(read.AckCommand) > 0;
+  if (again.Extension != read.Extension) Fail("extension read back differs");
+  if (again.BlockDelay != read.BlockDelay) Fail("block delay read back differs");
+  if (again.AckEnabled != acknowledgeWritten) Fail("acknowledge on read back differs");
+  if (acknowledgeWritten && again.AckCommand != WithoutTrailingBlanks(read.AckCommand)) {
+    Fail("acknowledge command read back differs");
+  }
+  if (again.UseTimeOut != read.UseTimeOut) Fail("time-out on read back differs");
+  if (read.UseTimeOut && again.TimeOutCount != read.TimeOutCount) Fail("time-out count differs");
+  if (WordCount(read.DataDirectory) > 0 && again.DataDirectory != read.DataDirectory) {
+    Fail("data directory read back differs");
+  }
+  return 0;
+}

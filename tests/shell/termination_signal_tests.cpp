@@ -1,0 +1,100 @@
+// SIGTERM, SIGHUP and SIGINT while the program receives, asks for the file name or
+// sends: it ends with 128 + the signal after the end-of-program action has reset the
+// interface, shown the notice without waiting, and left no file half-written.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "midiport/input_ring.h"
+#include "midiport/notice_screen.h"
+#include "platform/mpu401.h"
+#include "platform/program_end.h"
+#include "support/program_machine.h"
+
+namespace vostrika::shell {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::mpu401::Mode;
+using testing::ProgramMachine;
+namespace keys = platform::keys;
+namespace menu = testing::menu;
+
+enum class Moment { Receiving, SavePrompt, Sending };
+
+std::vector<std::string> NamesIn(const std::filesystem::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(TerminationSignals, EndTheProgramWithTheInterfaceResetAndNoFileHalfWritten) {
+  struct Case {
+    int signalNumber;
+    Moment moment;
+  };
+  std::vector<Case> cases;
+  for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+    for (const Moment moment : {Moment::Receiving, Moment::SavePrompt, Moment::Sending}) {
+      cases.push_back({signalNumber, moment});
+    }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "signal " << c.signalNumber << ", moment "
+                                      << static_cast<int>(c.moment));
+    ProgramMachine machine;
+    Mode modeAtTheSignal = Mode::Start;
+    const auto raise = [&] {
+      modeAtTheSignal = machine.host.Device().CurrentMode();
+      platform::RaiseTerminationForTesting(c.signalNumber);
+    };
+    testing::OnScreen moments(machine.host.input);
+    const std::vector<std::uint8_t> bank = machine.Bank();
+    const std::size_t requestBytes = 5;
+    switch (c.moment) {
+      case Moment::Receiving:
+        moments.When("Receiving Data", raise);
+        break;
+      case Moment::SavePrompt:
+        moments.When("Dump Data In File:", raise);
+        break;
+      case Moment::Sending:
+        machine.link.AfterBytes(requestBytes + bank.size() / 2, raise);
+        break;
+    }
+    machine.Type(0s, menu::CloseAboutBox);
+    machine.Type(1s, menu::ReceiveTheBank);
+    machine.Type(3s, {keys::Space});
+    machine.Type(4s, "BANK");
+    machine.Type(4s, {keys::Enter});
+    machine.Type(5s, menu::SendTheBuffer);
+    machine.Type(6s, menu::Quit);
+
+    // Without /NM: the notice is shown, but nobody waits for Enter.
+    EXPECT_EQ(machine.Run({}), 128 + c.signalNumber);
+
+    EXPECT_EQ(modeAtTheSignal, Mode::Uart);
+    EXPECT_EQ(machine.host.Device().CurrentMode(), Mode::Start) << "the interface was reset";
+    EXPECT_EQ(midiport::InputRing.data, nullptr);
+    EXPECT_NE(platform::Screen().RowText(midiport::NoticeTitleRow).find(midiport::NoticeTitle),
+              std::string::npos);
+    const std::filesystem::path& directory = machine.host.Directory();
+    if (c.moment == Moment::Sending) {
+      EXPECT_EQ(NamesIn(directory), (std::vector<std::string>{"BANK.MEX", "vostrika.drq"}));
+      EXPECT_EQ(machine.FileBytes("BANK.MEX"), bank);
+      EXPECT_EQ(machine.link.BytesTaken(), requestBytes + bank.size() / 2);
+    } else {
+      EXPECT_EQ(NamesIn(directory), std::vector<std::string>{"vostrika.drq"});
+      EXPECT_EQ(machine.link.BytesTaken(), requestBytes);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vostrika::shell
