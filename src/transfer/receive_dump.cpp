@@ -28,10 +28,11 @@ namespace {
 // does not follow a slow stream byte by byte; the ring holds the input meanwhile.
 constexpr std::uint16_t FewBytesWaiting = 10;
 constexpr int FewBytesPauseMs = 10;
-// A pass that finds no input waits this long for some (it wakes at once when a byte
-// arrives), so the time-out count counts about milliseconds and a waiting receive
-// costs next to no processor time.
-constexpr int IdlePassWaitMs = 1;
+// A pass that finds no input waits for some (it wakes at once when a byte arrives) and
+// counts the milliseconds it waited as idle passes, so the time-out count counts about
+// milliseconds. It waits up to 10 ms, or up to the next time-out acknowledge when that
+// is nearer, so a receive that waits costs next to no processor time.
+constexpr int LongestIdleWaitMs = 10;
 constexpr int EndPauseMs = 200;
 
 constexpr int BoxColumn1 = 18;
@@ -120,19 +121,26 @@ std::optional<ReceiveEnd> CopyNextByte(StreamWatch& watch) {
   return std::nullopt;
 }
 
+int IdleWaitMs(std::int32_t idlePasses) {
+  if (!shell::Settings.UseTimeOut || !shell::Settings.AckEnabled) return LongestIdleWaitMs;
+  const std::int32_t untilTimeOut = shell::Settings.TimeOutCount + 1 - idlePasses;
+  return static_cast<int>(std::clamp(untilTimeOut, 1, LongestIdleWaitMs));
+}
+
 ReceiveEnd RunReceiveLoop() {
-  std::int16_t idlePasses = 0;
+  std::int32_t idlePasses = 0;
   StreamWatch watch;
   for (;;) {
-    if (shell::Settings.UseTimeOut) idlePasses = static_cast<std::int16_t>(idlePasses + 1);
     if (RingOverrun()) return ReceiveEnd::Overrun;
     if (midiport::InputRing.writeIndex.load(std::memory_order_acquire) !=
         store::DumpBuffer.ByteCount) {
       idlePasses = 0;
       if (const std::optional<ReceiveEnd> end = CopyNextByte(watch)) return *end;
     } else {
-      platform::WaitForInput(IdlePassWaitMs);
+      const int waitMs = IdleWaitMs(idlePasses);
+      platform::WaitForInput(waitMs);
       NoteArrivals(watch);
+      if (shell::Settings.UseTimeOut) idlePasses += waitMs;
     }
     if (shell::Settings.AckEnabled && idlePasses > shell::Settings.TimeOutCount) {
       SendAcknowledge();
