@@ -4,7 +4,9 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
@@ -15,6 +17,7 @@
 #include "platform/list_ports.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/open_midi_link.h"
+#include "platform/port_io_bus.h"
 #include "platform/program_end.h"
 #include "platform/real_clock.h"
 #include "platform/renderer.h"
@@ -28,10 +31,45 @@ using namespace vostrika;
 constexpr int UsageExitCode = 2;
 constexpr int InternalErrorExitCode = 70;
 
+// What stands behind the port driver: the emulated interface wired to a MIDI link, or an
+// actual card on the machine's own ports. Opened before the screen starts.
+struct Interface {
+  std::unique_ptr<platform::MidiLink> link;
+  std::unique_ptr<platform::EmulatedBus> emulated;
+  std::unique_ptr<platform::PortIoBus> card;
+};
+
+bool OpenInterface(std::string_view spec, Interface& interface, std::string& error) {
+  if (platform::NamesPortIo(spec)) {
+    interface.card = platform::PortIoBus::Open(spec, error);
+    return interface.card != nullptr;
+  }
+  interface.link = platform::OpenMidiLink(spec, error);
+  if (!interface.link) return false;
+  interface.emulated = std::make_unique<platform::EmulatedBus>(*interface.link);
+  return true;
+}
+
+// Runs the program while the interface's interrupt side delivers its input.
+int RunProgramOn(Interface& interface, const std::vector<std::string>& words) {
+  if (interface.card) {
+    platform::InstallBus(*interface.card);
+    interface.card->StartInterruptPolling();
+    struct StopPolling {
+      platform::PortIoBus& card;
+      ~StopPolling() { card.StopInterruptPolling(); }
+    } stopPolling{*interface.card};
+    return shell::RunProgram(words);
+  }
+  platform::InstallBus(*interface.emulated);
+  const platform::InterruptThread interrupts(*interface.emulated);  // stops when it goes
+  return shell::RunProgram(words);
+}
+
 int RunInTerminal(const shell::CommandLine& line) {
   std::string error;
-  std::unique_ptr<platform::MidiLink> link = platform::OpenMidiLink(line.portSpec.value_or(""), error);
-  if (!link) {
+  Interface interface;
+  if (!OpenInterface(line.portSpec.value_or(""), interface, error)) {
     std::cerr << "vostrika: " << error << '\n';
     return UsageExitCode;
   }
@@ -41,7 +79,7 @@ int RunInTerminal(const shell::CommandLine& line) {
   }
 
   platform::InstallTerminationSignals();
-  platform::RealClock clock;  // before the interrupt thread, which inherits its timer slack
+  platform::RealClock clock;  // before the interrupt side, which inherits its timer slack
   platform::InstallClock(clock);
   platform::NcursesTerminal terminal;
   if (!terminal.Open(error)) {
@@ -53,19 +91,14 @@ int RunInTerminal(const shell::CommandLine& line) {
 
   int exitCode = 0;
   if (terminal.WaitForUsableSize()) {
-    platform::EmulatedBus bus(*link);
-    platform::InstallBus(bus);
-    platform::InterruptThread interrupts(bus);
     try {
-      exitCode = shell::RunProgram(line.words);
+      exitCode = RunProgramOn(interface, line.words);
     } catch (const std::exception& failure) {
       // The end actions have run; give the user the terminal back before the report.
-      interrupts.Stop();
       terminal.Close();
       std::cerr << "vostrika: stopped by an internal error: " << failure.what() << '\n';
       return InternalErrorExitCode;
     }
-    interrupts.Stop();
   } else {
     // A termination signal came while the window was too small: nothing had started.
     try {
