@@ -3,6 +3,7 @@
 // what it made reads back the same once written, unless a value holds a key word
 // (the reader finds keys anywhere in a line, so such a value sets that key too) or
 // would make a line longer than the file's 255 characters.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -30,8 +31,14 @@ constexpr std::string_view DataDirectoryKey = "DEF_DATA_DIR ";
 constexpr std::array<std::string_view, 5> Keys{"EXTENSION", "DEF_DATA_DIR", "BLOCKDELAY",
                                                "ACKNOWLEDGE", "USE-TIMEOUT"};
 
+// The scratch directory, where each run works, and the directory the fuzzer started
+// in, where it writes what it found.
+int scratchDirectory = -1;
+int startDirectory = -1;
+
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "parameter file invariant broken: %s\n", what);
+  if (fchdir(startDirectory) != 0) std::perror("back to the start directory");
   std::abort();
 }
 
@@ -50,11 +57,6 @@ bool HoldsAKey(std::string_view text) {
   return false;
 }
 
-std::string WithoutTrailingBlanks(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 void ReadFrom(const std::uint8_t* data, std::size_t size) {
   std::FILE* out = std::fopen(std::string(vostrika::shell::ParameterFileName).c_str(), "wb");
   if (out == nullptr) Fail("scratch file not writable");
@@ -64,24 +66,8 @@ void ReadFrom(const std::uint8_t* data, std::size_t size) {
   vostrika::shell::ReadParameterFile();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // A directory of its own, in memory where there is such a file system: the writer
-  // flushes every file it writes to the disk.
-  const std::filesystem::path base =
-      std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-  static std::string directory = (base / "parameter-file-fuzz-XXXXXX").string();
-  if (mkdtemp(directory.data()) == nullptr) Fail("no scratch directory");
-  std::filesystem::current_path(directory);
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
-  });
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// The reader on the input, then the writer and the reader again.
+void RoundTrip(const std::uint8_t* data, std::size_t size) {
   ReadFrom(data, size);
   const SettingsRecord read = Settings;
   if (read.Extension.size() > ExtensionLimit) Fail("extension too long");
@@ -90,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (HoldsAKey(read.Extension) || HoldsAKey(read.DataDirectory) || HoldsAKey(read.AckCommand) ||
       DataDirectoryKey.size() + read.DataDirectory.size() > LineLimit) {
-    return 0;
+    return;
   }
   vostrika::shell::WriteParameterFile();
   Settings = StartValues();
@@ -102,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (again.Extension != read.Extension) Fail("extension read back differs");
   if (again.BlockDelay != read.BlockDelay) Fail("block delay read back differs");
   if (again.AckEnabled != acknowledgeWritten) Fail("acknowledge on read back differs");
-  if (acknowledgeWritten && again.AckCommand != WithoutTrailingBlanks(read.AckCommand)) {
+  if (acknowledgeWritten && again.AckCommand != read.AckCommand) {
     Fail("acknowledge command read back differs");
   }
   if (again.UseTimeOut != read.UseTimeOut) Fail("time-out on read back differs");
@@ -110,5 +96,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (WordCount(read.DataDirectory) > 0 && again.DataDirectory != read.DataDirectory) {
     Fail("data directory read back differs");
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // A directory of its own, in memory where there is such a file system: the writer
+  // flushes every file it writes to the disk.
+  const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                         ? "/dev/shm"
+                                         : std::filesystem::temp_directory_path();
+  static std::string directory = (base / "parameter-file-fuzz-XXXXXX").string();
+  startDirectory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (startDirectory < 0 || mkdtemp(directory.data()) == nullptr) Fail("no scratch directory");
+  scratchDirectory = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (scratchDirectory < 0) Fail("no scratch directory");
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+  });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (fchdir(scratchDirectory) != 0) Fail("scratch directory gone");
+  RoundTrip(data, size);
+  if (fchdir(startDirectory) != 0) Fail("start directory gone");
   return 0;
 }

@@ -4,26 +4,40 @@
 Prints the path of the terminal's far end (where the program connects) on its first line,
 answers the request F0 7D 10 01 F7 with a bank of exclusive messages, and writes every byte
 it receives after the request, active sensing left out, to the file named on the command line.
+
+  --voices N        the bank holds N voice messages of 70 bytes (8 unless given)
+  --sent PATH       the bank it sent is written to PATH
+  --close-after N   it sends only the first N bytes of the bank, then goes away (closes
+                    the terminal's far end and ends), as an instrument whose cable is pulled
 """
+import argparse
 import os
 import select
-import sys
 import termios
+import time
 import tty
 
 REQUEST = bytes([0xF0, 0x7D, 0x10, 0x01, 0xF7])
+# Time for the program to take in what was sent before the instrument goes away.
+GONE_AFTER_SECONDS = 1.0
 
 
-def bank():
+def bank(voices):
     messages = []
-    for voice in range(8):
+    for voice in range(voices):
         data = bytes((voice * 7 + i) % 0x80 for i in range(64))
-        messages.append(bytes([0xF0, 0x7D, 0x10, 0x40, voice]) + data + bytes([0xF7]))
+        messages.append(bytes([0xF0, 0x7D, 0x10, 0x40, voice % 0x80]) + data + bytes([0xF7]))
     return b"".join(messages)
 
 
 def main():
-    received_path = sys.argv[1]
+    parser = argparse.ArgumentParser()
+    parser.add_argument("received")
+    parser.add_argument("--voices", type=int, default=8)
+    parser.add_argument("--sent")
+    parser.add_argument("--close-after", type=int)
+    options = parser.parse_args()
+
     controller, device = os.openpty()
     tty.setraw(device)
     tty.setraw(controller)
@@ -42,9 +56,20 @@ def main():
         if not answered and REQUEST in heard:
             answered = True
             heard = heard[heard.index(REQUEST) + len(REQUEST):]
-            os.write(controller, bank())
+            answer = bank(options.voices)[:options.close_after]
+            if options.sent:
+                with open(options.sent, "wb") as sent:
+                    sent.write(answer)
+            written = 0
+            while written < len(answer):
+                written += os.write(controller, answer[written:])
             termios.tcdrain(controller)
-        with open(received_path, "wb") as received:
+            if options.close_after is not None:
+                time.sleep(GONE_AFTER_SECONDS)
+                os.close(controller)
+                os.close(device)
+                return
+        with open(options.received, "wb") as received:
             received.write(heard)
 
 

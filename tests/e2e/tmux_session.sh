@@ -16,7 +16,7 @@ fail() {
 
 cleanup() {
   tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
-  rm -f "$E2E_STATUS"
+  rm -f "$E2E_STATUS" "$E2E_TERMINAL.before" "$E2E_TERMINAL.after"
 }
 
 # new_terminal: the next start_program gets a server of its own.
@@ -36,6 +36,25 @@ start_program() {
   tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -x 80 -y 25 -s "$E2E_SESSION" \
     "cd $(printf '%q' "$directory") && $command; echo \$? > $(printf '%q' "$E2E_STATUS")"
   tmux -L "$E2E_SOCKET" set-option -t "$E2E_SESSION" remain-on-exit on >/dev/null
+}
+
+# start_observed_program DIRECTORY COMMAND...: as start_program, and the terminal's
+# modes are noted just before the command starts and right after it ends, while the
+# pane still lives, for terminal_as_before.
+E2E_TERMINAL=$(mktemp -u)
+start_observed_program() {
+  local directory=$1
+  shift
+  local command
+  printf -v command '%q ' "$@"
+  local observe="stty -g; tmux -L $E2E_SOCKET display -p -t $E2E_SESSION '#{cursor_flag} #{alternate_on}'"
+  start_program "$directory" sh -c "{ $observe; } >$E2E_TERMINAL.before; $command; status=\$?; { $observe; } >$E2E_TERMINAL.after; exit \$status"
+}
+
+# Whether the program left the terminal's modes, the cursor and the normal screen as
+# it found them.
+terminal_as_before() {
+  cat "$E2E_TERMINAL.before" "$E2E_TERMINAL.after" >&2; [[ -s "$E2E_TERMINAL.after" ]] && cmp -s "$E2E_TERMINAL.before" "$E2E_TERMINAL.after"
 }
 
 screen_text() { tmux -L "$E2E_SOCKET" capture-pane -p -t "$E2E_SESSION"; }

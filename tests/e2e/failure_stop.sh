@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The failure stop as the user sees it: an interface with nothing behind it, and an
+# instrument that goes away in the middle of its dump. The dump received so far is kept
+# and saved; the next byte sent gives the failure text on row 24, a key brings the
+# notice, Enter ends the program with exit code 1 and the terminal is itself again.
+source "$(dirname "$0")/tmux_session.sh"
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+directory=$(mktemp -d)
+peer=
+trap 'cleanup; [[ -n "$peer" ]] && kill "$peer" 2>/dev/null; rm -rf "$directory"' EXIT
+printf '; requests for the stand-in instrument\r\n"Stand-in bank" F0 7D 10 01 F7\r\n' >"$directory/vostrika.drq"
+# The text begins and ends with a blank; the terminal's capture drops the last one.
+failure_text="Cannot Sent Data To Mpu. Check Interface and Cable"
+
+# The failure text alone, from column 13 of row 24; a key, the notice, Enter, code 1.
+expect_the_failure_stop() {
+  wait_for "$failure_text"
+  [[ "$(screen_row 24)" == "$(printf '%13s' '')$failure_text" ]] ||
+    fail "the failure text is not at column 13 of row 24"
+  for row in $(seq 1 23) 25; do
+    [[ -z "$(screen_row "$row" | tr -d ' ')" ]] || fail "row $row is not cleared"
+  done
+  program_ended && fail "the program did not wait for a key"
+  send_keys Space
+  wait_for "IMPORTANT"
+  program_ended && fail "the program did not wait for Enter"
+  send_keys Enter
+  local status
+  status=$(wait_for_exit)
+  [[ "$status" == 1 ]] || fail "exit status $status"
+  terminal_as_before || fail "the terminal was not restored"
+  screen_text | grep -qF "You can disable this message by adding /NM" || fail "the notice did not stay"
+}
+
+start_menu() {
+  wait_for "MIDI <-- Beta 18-04-91 --> MS-DOS"
+  send_keys Escape
+  wait_for "Bufferstatus: <EMPTY>"
+}
+
+# Nothing behind the interface: the request is the first byte sent.
+start_observed_program "$directory" "$program" --port=none
+start_menu
+send_keys R
+send_keys R
+wait_for "Stand-in bank"
+send_keys Down Enter
+expect_the_failure_stop
+new_terminal
+
+# The instrument sends 280 of its 560 bytes, then its cable is pulled.
+received="$directory/instrument-received.bin"
+sent="$directory/instrument-sent.bin"
+peer_output="$directory/instrument-path"
+/usr/bin/python3 "$here/pty_instrument.py" "$received" --sent "$sent" --close-after 280 >"$peer_output" &
+peer=$!
+for _ in $(seq 50); do [[ -s "$peer_output" ]] && break; sleep 0.1; done
+device=$(head -n 1 "$peer_output")
+[[ -n "$device" ]] || fail "the instrument did not start"
+
+start_observed_program "$directory" "$program" "--port=$device"
+start_menu
+send_keys R
+send_keys R
+wait_for "Stand-in bank"
+send_keys Down Enter
+wait_for "Processed 280 bytes"
+sleep 1.5  # the instrument is gone now
+screen_text | grep -qF "Processed 280 bytes" || fail "the count changed after the instrument went away"
+send_keys Space
+wait_for "Dump Data In File:"
+send_text "half"
+send_keys Enter
+wait_for "Bufferstatus: HALF.MEX"
+cmp "$sent" "$directory/HALF.MEX" || fail "HALF.MEX is not what the instrument sent"
+send_keys Escape
+send_keys R
+send_keys S
+expect_the_failure_stop
+echo "PASS"

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# SIGTERM, SIGHUP and SIGINT to the running program while it receives, while it asks
+# for the file name and while it sends: it ends at once with 128 + the signal, shows
+# the notice without waiting for Enter, leaves the terminal as it found it, and no dump
+# file is written half or changed.
+source "$(dirname "$0")/tmux_session.sh"
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+directory=$(mktemp -d)
+peer=
+trap 'cleanup; [[ -n "$peer" ]] && kill "$peer" 2>/dev/null; rm -rf "$directory"' EXIT
+printf '; requests for the stand-in instrument\r\n"Stand-in bank" F0 7D 10 01 F7\r\n' >"$directory/vostrika.drq"
+# A dump that takes half a minute to send: F0, 29,998 data bytes, F7.
+/usr/bin/python3 -c 'import sys; sys.stdout.buffer.write(b"\xf0" + bytes(i % 0x80 for i in range(29998)) + b"\xf7")' \
+  >"$directory/BIG.MEX"
+cp "$directory/BIG.MEX" "$directory/big-before.bin"
+
+received="$directory/instrument-received.bin"
+peer_output="$directory/instrument-path"
+
+# A fresh instrument for each run: it answers one request and ends with the program.
+start_instrument() {
+  [[ -n "$peer" ]] && kill "$peer" 2>/dev/null
+  : >"$peer_output"
+  /usr/bin/python3 "$here/pty_instrument.py" "$received" >"$peer_output" &
+  peer=$!
+  for _ in $(seq 50); do [[ -s "$peer_output" ]] && break; sleep 0.1; done
+  device=$(head -n 1 "$peer_output")
+  [[ -n "$device" ]] || fail "the instrument did not start"
+}
+
+# The program itself, below the pane's shells.
+program_pid() {
+  local pid
+  pid=$(tmux -L "$E2E_SOCKET" display -p -t "$E2E_SESSION" '#{pane_pid}')
+  while [[ -n "$pid" ]]; do
+    [[ $(ps -o comm= -p "$pid") == vostrika ]] && { echo "$pid"; return; }
+    pid=$(ps -o pid= --ppid "$pid" | head -n 1 | tr -d ' ')
+  done
+}
+
+reach() {
+  case $1 in
+    receive)
+      send_keys R
+      send_keys R
+      wait_for "Stand-in bank"
+      send_keys Down Enter
+      wait_for "Processed 560 bytes"
+      ;;
+    save)
+      reach receive
+      send_keys Space
+      wait_for "Dump Data In File:"
+      send_text "half"
+      ;;
+    send)
+      send_keys L
+      wait_for "BIG.MEX"
+      send_keys Enter
+      wait_for "Bufferstatus: BIG.MEX"
+      send_keys Escape
+      send_keys R
+      send_keys S
+      wait_for "Dumping Data Trough MPU-port"
+      sleep 0.5
+      ;;
+  esac
+}
+
+for signal in TERM HUP INT; do
+  for moment in receive save send; do
+    what="SIG$signal during the $moment"
+    : >"$received"
+    start_instrument
+    start_observed_program "$directory" "$program" "--port=$device"
+    wait_for "MIDI <-- Beta 18-04-91 --> MS-DOS"
+    send_keys Escape
+    wait_for "Bufferstatus: <EMPTY>"
+    reach "$moment"
+    pid=$(program_pid)
+    [[ -n "$pid" ]] || fail "$what: no program to signal"
+    kill "-$signal" "$pid"
+    status=$(wait_for_exit 10)
+    [[ "$status" == $((128 + $(kill -l "$signal"))) ]] || fail "$what: exit status $status"
+    terminal_as_before || fail "$what: the terminal was not restored"
+    screen_text | grep -qF "You can disable this message by adding /NM" ||
+      fail "$what: the notice was not shown"
+    names=$(cd "$directory" && ls -A | grep -v -e '^instrument-' -e '^big-before.bin$' | tr '\n' ' ')
+    [[ "$names" == "BIG.MEX vostrika.drq " ]] || fail "$what: the directory holds $names"
+    cmp -s "$directory/BIG.MEX" "$directory/big-before.bin" || fail "$what: BIG.MEX changed"
+    if [[ $moment == send ]]; then
+      size=$(stat -c %s "$received")
+      ((size > 0 && size < 30000)) || fail "$what: the instrument got $size bytes of the send"
+    fi
+    new_terminal
+  done
+done
+echo "PASS"
