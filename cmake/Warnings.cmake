@@ -24,11 +24,15 @@ function(vostrika_library name)
 endfunction()
 
 # A GoogleTest executable of one subsystem's tests, registered with CTest.
+# RESOURCE_LOCK names what its tests may not share with other tests running at once.
 function(vostrika_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} vostrika_test_support GTest::gtest_main GTest::gmock)
   vostrika_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VOSTRIKA_FIXTURES=${PROJECT_SOURCE_DIR}/../shared/fixtures")
+  set(properties ENVIRONMENT "VOSTRIKA_FIXTURES=${PROJECT_SOURCE_DIR}/../shared/fixtures")
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
