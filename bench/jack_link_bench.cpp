@@ -14,7 +14,6 @@
 
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,15 +24,11 @@
 #include "midiport/input_ring.h"
 #include "midiport/send_midi_byte.h"
 #include "midiport/send_pacing.h"
-#include "midiport/start_midi_port.h"
-#include "platform/emulated_bus.h"
-#include "platform/interrupt_thread.h"
+#include "platform/clock.h"
 #include "platform/jack_link.h"
 #include "platform/program_end.h"
-#include "platform/program_parameters.h"
-#include "platform/real_clock.h"
-#include "platform/scripted_input.h"
-#include "shell/settings.h"
+#include "real_machine.h"
+#include "send_schedule.h"
 
 namespace {
 
@@ -58,14 +53,6 @@ std::vector<std::uint8_t> MessagesOf(std::size_t total, std::size_t each) {
   return bytes;
 }
 
-double NominalSeconds(const std::vector<std::uint8_t>& bytes) {
-  std::int64_t ms = 0;
-  for (const std::uint8_t byte : bytes) {
-    ms += midiport::PauseAfterEveryByteMs + (byte == midiport::EndOfExclusive ? BlockDelayMs : 0);
-  }
-  return static_cast<double>(ms) / 1000.0;
-}
-
 double Seconds(platform::Instant span) {
   return std::chrono::duration<double>(span).count();
 }
@@ -86,37 +73,23 @@ class Machine {
     if (!peer_.Open(PeerName, peerSettings, problem)) return;
     link_ = platform::JackLink::Open(std::string("jack:") + PeerName, problem);
     if (!link_) return;
-    bus_ = std::make_unique<platform::EmulatedBus>(*link_);
-    platform::InstallClock(clock_);
-    platform::InstallBus(*bus_);
-    platform::InstallInput(keys_);
-    platform::SetProgramParameters({"/NM"});
-    midiport::StartMidiPort();
-    shell::Settings.BlockDelay = BlockDelayMs;
-    interrupts_.emplace(*bus_);
+    machine_.Start(*link_, {.blockDelayMs = BlockDelayMs});
   }
-  ~Machine() {
-    if (!interrupts_) return;
-    platform::RunEndActions();
-    interrupts_.reset();
-  }
+  // Before the link goes.
+  ~Machine() { machine_.Stop(); }
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
-  bool Ready() const { return interrupts_.has_value(); }
+  bool Ready() const { return machine_.Started(); }
   testing::JackPeer& Peer() { return peer_; }
   platform::JackLink& Link() { return *link_; }
-  platform::EmulatedBus& Bus() { return *bus_; }
 
  private:
   // Made first: the threads started after it inherit its fine timer slack.
-  platform::RealClock clock_;
+  bench::RealMachine machine_;
   testing::JackServer server_;
   testing::JackPeer peer_;
-  platform::ScriptedInput keys_{false};
   std::unique_ptr<platform::JackLink> link_;
-  std::unique_ptr<platform::EmulatedBus> bus_;
-  std::optional<platform::InterruptThread> interrupts_;
 };
 
 std::size_t MatchingPrefix(const std::vector<std::uint8_t>& want,
@@ -150,7 +123,7 @@ void SendDumpOf65000Bytes(benchmark::State& state) {
     state.SetIterationTime(measuredS);
   }
   const auto received = machine.Peer().WaitForReceived(bytes.size(), Quiet);
-  const double nominalS = NominalSeconds(bytes);
+  const double nominalS = bench::NominalSendSeconds(bytes, BlockDelayMs);
   state.counters["ratio"] = measuredS / nominalS;
   state.counters["nominal_s"] = nominalS;
   state.counters["measured_s"] = measuredS;

@@ -17,7 +17,6 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,15 +24,12 @@
 #include "midiport/port_protocol.h"
 #include "midiport/send_midi_byte.h"
 #include "midiport/send_pacing.h"
-#include "midiport/start_midi_port.h"
+#include "platform/clock.h"
 #include "platform/device_path_link.h"
-#include "platform/emulated_bus.h"
-#include "platform/interrupt_thread.h"
+#include "platform/midi_bytes.h"
 #include "platform/program_end.h"
-#include "platform/program_parameters.h"
-#include "platform/real_clock.h"
-#include "platform/scripted_input.h"
-#include "shell/settings.h"
+#include "real_machine.h"
+#include "send_schedule.h"
 
 namespace {
 
@@ -43,9 +39,9 @@ constexpr int BlockDelayMs = 40;
 
 // One system-exclusive message of `length` bytes, F0 to F7.
 void AppendMessage(std::vector<std::uint8_t>& bytes, std::size_t length) {
-  bytes.push_back(midiport::StartOfExclusive);
+  bytes.push_back(platform::midi::StartOfExclusive);
   for (std::size_t i = 1; i + 1 < length; ++i) bytes.push_back(static_cast<std::uint8_t>(i & 0x7F));
-  bytes.push_back(midiport::EndOfExclusive);
+  bytes.push_back(platform::midi::EndOfExclusive);
 }
 
 std::vector<std::uint8_t> OneLongMessage() {
@@ -58,14 +54,6 @@ std::vector<std::uint8_t> DumpOf500Messages() {
   std::vector<std::uint8_t> bytes;
   for (int message = 0; message < 500; ++message) AppendMessage(bytes, 130);
   return bytes;
-}
-
-std::chrono::milliseconds NominalDuration(const std::vector<std::uint8_t>& bytes) {
-  std::int64_t ms = 0;
-  for (const std::uint8_t byte : bytes) {
-    ms += midiport::PauseAfterEveryByteMs + (byte == midiport::EndOfExclusive ? BlockDelayMs : 0);
-  }
-  return std::chrono::milliseconds(ms);
 }
 
 // The peer on the master side of a pseudo-terminal: reads whatever arrives.
@@ -123,27 +111,16 @@ class PtyPeer {
   std::thread reader_;
 };
 
-// The real program's machine: the real clock, the emulated interface on a link to the
-// pseudo-terminal, its interrupt thread, and the port started as at program start.
+// The real program's machine on a link to the pseudo-terminal.
 class Machine {
  public:
   explicit Machine(std::string& error) {
     link_ = platform::DevicePathLink::Open(peer_.SlavePath(), error);
     if (!link_) return;
-    bus_ = std::make_unique<platform::EmulatedBus>(*link_);
-    platform::InstallClock(clock_);
-    platform::InstallBus(*bus_);
-    platform::InstallInput(keys_);
-    platform::SetProgramParameters({"/NM"});
-    midiport::StartMidiPort();
-    shell::Settings.BlockDelay = BlockDelayMs;
-    interrupts_.emplace(*bus_);
+    machine_.Start(*link_, {.blockDelayMs = BlockDelayMs});
   }
-  ~Machine() {
-    if (!bus_) return;
-    platform::RunEndActions();
-    interrupts_.reset();
-  }
+  // Before the link goes.
+  ~Machine() { machine_.Stop(); }
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
@@ -151,12 +128,9 @@ class Machine {
 
  private:
   // Made first: the threads started after it inherit its fine timer slack.
-  platform::RealClock clock_;
+  bench::RealMachine machine_;
   PtyPeer peer_;
-  platform::ScriptedInput keys_{false};
   std::unique_ptr<platform::DevicePathLink> link_;
-  std::unique_ptr<platform::EmulatedBus> bus_;
-  std::optional<platform::InterruptThread> interrupts_;
 };
 
 enum class Pacing { DeadlineChain, PlainSleep };
@@ -169,7 +143,7 @@ bool Send(const std::vector<std::uint8_t>& bytes, Pacing pacing) {
       continue;
     }
     if (midiport::WriteDataByte(byte) == -1) return false;
-    if (byte == midiport::EndOfExclusive) platform::Delay(BlockDelayMs);
+    if (byte == platform::midi::EndOfExclusive) platform::Delay(BlockDelayMs);
     platform::Delay(midiport::PauseAfterEveryByteMs);
   }
   return true;
@@ -183,7 +157,7 @@ void SendAgainstSchedule(benchmark::State& state, const std::vector<std::uint8_t
     state.SkipWithError(error.c_str());
     return;
   }
-  const double nominalS = std::chrono::duration<double>(NominalDuration(bytes)).count();
+  const double nominalS = bench::NominalSendSeconds(bytes, BlockDelayMs);
   double measuredS = 0;
   for (auto _ : state) {
     const platform::Instant start = platform::Now();

@@ -30,18 +30,16 @@
 #include <vector>
 
 #include "midiport/input_ring.h"
-#include "midiport/send_midi_byte.h"
-#include "midiport/start_midi_port.h"
 #include "platform/clock.h"
 #include "platform/demo_instrument.h"
 #include "platform/emulated_bus.h"
 #include "platform/input.h"
-#include "platform/interrupt_thread.h"
+#include "platform/midi_bytes.h"
 #include "platform/program_end.h"
-#include "platform/program_parameters.h"
-#include "platform/real_clock.h"
 #include "platform/renderer.h"
 #include "platform/wake_signal.h"
+#include "real_machine.h"
+#include "send_schedule.h"
 #include "shell/settings.h"
 #include "store/dump_buffer.h"
 #include "transfer/receive_dump.h"
@@ -188,24 +186,16 @@ class TimedPlayer final : public platform::MidiLink {
 class Machine {
  public:
   explicit Machine(platform::MidiLink& link, platform::mpu401::Faults faults = {})
-      : directory_(MakeDirectory()), bus_(link) {
+      : directory_(MakeDirectory()) {
     std::filesystem::current_path(directory_);
     std::ofstream("vostrika.drq") << "; the panel dump only\r\n";
-    platform::InstallClock(clock_);
     platform::InstallTerminal(terminal_);
-    platform::InstallInput(keys);
-    platform::InstallBus(bus_);
-    bus_.Device().SetFaults(faults);
-    platform::SetProgramParameters({"/NM"});
-    midiport::StartMidiPort();
+    machine_.Start(link, {.blockDelayMs = BlockDelayMs, .keys = &keys, .faults = faults});
     store::TakePrimarySegment();
-    shell::Settings.BlockDelay = BlockDelayMs;
     shell::Settings.Extension = "MEX";
-    interrupts_.emplace(bus_);
   }
   ~Machine() {
-    platform::RunEndActions();
-    interrupts_.reset();
+    machine_.Stop();
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
     std::filesystem::remove_all(directory_, ignored);
@@ -214,7 +204,7 @@ class Machine {
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
-  platform::EmulatedBus& Bus() { return bus_; }
+  platform::EmulatedBus& Bus() { return machine_.Bus(); }
 
   KeysWhen keys;
 
@@ -228,21 +218,18 @@ class Machine {
 
   std::filesystem::path previous_ = std::filesystem::current_path();
   std::filesystem::path directory_;
-  // Made first: the interrupt thread started after it inherits its fine timer slack.
-  platform::RealClock clock_;
   platform::HeadlessTerminal terminal_;
-  platform::EmulatedBus bus_;
-  std::optional<platform::InterruptThread> interrupts_;
+  bench::RealMachine machine_;
 };
 
 std::vector<std::uint8_t> Messages(std::size_t total) {
   std::vector<std::uint8_t> bytes;
   while (bytes.size() < total) {
     const std::size_t length = std::min<std::size_t>(130, total - bytes.size());
-    bytes.push_back(midiport::StartOfExclusive);
+    bytes.push_back(platform::midi::StartOfExclusive);
     for (std::size_t i = 1; i + 1 < length; ++i)
       bytes.push_back(static_cast<std::uint8_t>(i & 0x7F));
-    if (length > 1) bytes.push_back(midiport::EndOfExclusive);
+    if (length > 1) bytes.push_back(platform::midi::EndOfExclusive);
   }
   return bytes;
 }
@@ -327,7 +314,7 @@ void AcknowledgeLatency(benchmark::State& state) {
   Machine machine(player);
   shell::Settings.AckEnabled = true;
   shell::Settings.AckCommand = "F0 7D 10 7F F7";
-  std::vector<std::uint8_t> message{midiport::EndOfExclusive};
+  std::vector<std::uint8_t> message{platform::midi::EndOfExclusive};
   if (wholeMessage) message = platform::DemoVoiceMessage(3, platform::FactoryVoice(3));
   std::vector<double> latenciesMs;
   Instant endedAt{0};
@@ -342,7 +329,8 @@ void AcknowledgeLatency(benchmark::State& state) {
                       }});
     machine.keys.Add({[&] {
                         std::size_t f7 = 0;
-                        for (const auto& sent : player.Sent()) f7 += sent.value == 0xF7;
+                        for (const auto& sent : player.Sent())
+                          f7 += sent.value == platform::midi::EndOfExclusive;
                         return f7 >= MessageCount;
                       },
                       'x', [&] { endedAt = platform::Now(); }});
@@ -355,7 +343,7 @@ void AcknowledgeLatency(benchmark::State& state) {
   const auto sent = player.Sent();
   std::size_t next = 0;
   for (const auto& byte : delivered) {
-    if (byte.value != midiport::EndOfExclusive) continue;
+    if (byte.value != platform::midi::EndOfExclusive) continue;
     while (next < sent.size() && sent[next].at < byte.at) ++next;
     if (next == sent.size()) break;
     latenciesMs.push_back(Milliseconds(sent[next].at - byte.at));
@@ -381,10 +369,7 @@ void SendCapturedBank(benchmark::State& state) {
   }
   std::copy(bank.begin(), bank.end(), store::DumpBuffer.Current().begin());
   store::DumpBuffer.ByteCount = static_cast<std::uint16_t>(bank.size());
-  const auto endings = std::count(bank.begin(), bank.end(), midiport::EndOfExclusive);
-  const double nominalS = (static_cast<double>(bank.size()) * midiport::PauseAfterEveryByteMs +
-                           static_cast<double>(endings) * BlockDelayMs) /
-                          1000.0;
+  const double nominalS = bench::NominalSendSeconds(bank, BlockDelayMs);
   double measuredS = 0;
   for (auto _ : state) {
     const Instant start = platform::Now();

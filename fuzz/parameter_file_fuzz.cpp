@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screenkit/strings.h"
 #include "shell/parameter_file.h"
@@ -31,15 +32,30 @@ constexpr std::string_view DataDirectoryKey = "DEF_DATA_DIR ";
 constexpr std::array<std::string_view, 5> Keys{"EXTENSION", "DEF_DATA_DIR", "BLOCKDELAY",
                                                "ACKNOWLEDGE", "USE-TIMEOUT"};
 
-// The scratch directory, where each run works, and the directory the fuzzer started
-// in, where it writes what it found.
+// Each run works in a scratch directory of its own, and goes back to the directory the
+// fuzzer started in, where the paths it was given lead.
 int scratchDirectory = -1;
 int startDirectory = -1;
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "parameter file invariant broken: %s\n", what);
-  if (fchdir(startDirectory) != 0) std::perror("back to the start directory");
   std::abort();
+}
+
+// What the fuzzer finds is written to the start directory also when a run stops in
+// the scratch directory: unless the command line names a place, the start directory's
+// absolute path goes before the fuzzer's other flags (it reads them after this).
+void FindingsToTheStartDirectory(int* argc, char*** argv) {
+  constexpr std::string_view Flag = "-artifact_prefix=";
+  for (int i = 1; i < *argc; ++i) {
+    if (std::string_view((*argv)[i]).substr(0, Flag.size()) == Flag) return;
+  }
+  static std::string prefix = std::string(Flag) + std::filesystem::current_path().string() + "/";
+  static std::vector<char*> arguments((*argv), (*argv) + *argc);
+  arguments.insert(arguments.begin() + 1, prefix.data());
+  arguments.push_back(nullptr);
+  *argc = static_cast<int>(arguments.size()) - 1;
+  *argv = arguments.data();
 }
 
 // The settings as the program has them before it reads the file.
@@ -100,7 +116,8 @@ void RoundTrip(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  FindingsToTheStartDirectory(argc, argv);
   // A directory of its own, in memory where there is such a file system: the writer
   // flushes every file it writes to the disk.
   const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")

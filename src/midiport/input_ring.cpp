@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "midiport/port_protocol.h"
 #include "platform/io_bus.h"
 #include "platform/memory.h"
 
@@ -11,7 +12,7 @@ InputRingRecord InputRing;
 
 namespace {
 // The interface's command acknowledge, which is also MIDI's active-sensing byte.
-constexpr std::uint8_t NeverStored = 0xFE;
+constexpr std::uint8_t NeverStored = CommandAcknowledge;
 }  // namespace
 
 void StoreInputByte(std::uint8_t byte) {

@@ -6,6 +6,7 @@
 #include "midiport/send_pacing.h"
 #include "platform/console.h"
 #include "platform/input.h"
+#include "platform/midi_bytes.h"
 #include "platform/program_end.h"
 #include "shell/settings.h"
 
@@ -23,9 +24,9 @@ constexpr int TestModeFirstRow = 22;
 // Test mode: the byte as "$hh " at the console cursor; a message starts on row 22 and
 // its end waits for Enter.
 void ShowTestByte(std::uint8_t value) {
-  if (value == StartOfExclusive) platform::GotoXY(1, TestModeFirstRow);
+  if (value == platform::midi::StartOfExclusive) platform::GotoXY(1, TestModeFirstRow);
   platform::ConsoleWrite("$" + ByteToHex(value) + " ");
-  if (value == EndOfExclusive) platform::ReadLine();
+  if (value == platform::midi::EndOfExclusive) platform::ReadLine();
 }
 
 bool Attempt(std::uint8_t kind, std::uint8_t value) {
@@ -58,7 +59,7 @@ std::int16_t SendMidiByte(std::uint8_t kind, std::uint8_t value) {
     }
     if (!sent) SendFailureStop();
   }
-  const int blockDelayMs = value == EndOfExclusive ? shell::Settings.BlockDelay : 0;
+  const int blockDelayMs = value == platform::midi::EndOfExclusive ? shell::Settings.BlockDelay : 0;
   PauseAfterSentByte(blockDelayMs + PauseAfterEveryByteMs);
   return 0;
 }

@@ -11,9 +11,6 @@ inline constexpr std::uint8_t MidiData = 1;     // through the data port
 inline constexpr std::uint8_t PortCommand = 2;  // as an interface command
 }  // namespace send_kind
 
-inline constexpr std::uint8_t StartOfExclusive = 0xF0;
-inline constexpr std::uint8_t EndOfExclusive = 0xF7;
-
 // Attempts per byte before the failure stop.
 inline constexpr int SendAttemptLimit = 149;
 // Every byte is followed by this pause; an F7 also by the block delay.

@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/midi_bytes.h"
+
 namespace vostrika::platform {
 
 namespace {
 
-constexpr std::uint8_t StartOfExclusive = 0xF0;
-constexpr std::uint8_t EndOfExclusive = 0xF7;
-constexpr std::uint8_t FirstRealTimeByte = 0xF8;
-constexpr std::uint8_t ActiveSensing = 0xFE;
-constexpr std::uint8_t StatusBit = 0x80;
+using midi::ActiveSensing;
+using midi::EndOfExclusive;
+using midi::FirstRealTimeByte;
+using midi::StartOfExclusive;
+using midi::StatusBit;
+
 constexpr std::uint8_t DataMask = 0x7F;
 
 // Bytes of a request header: F0, manufacturer, device, message type.

@@ -44,15 +44,11 @@ void EmulatedBus::Out(std::uint16_t port, std::uint8_t value) {
 }
 
 void EmulatedBus::DisableInterrupts() {
-  if (disabled_) return;
-  interruptLock_.lock();
-  disabled_ = true;
+  interruptLock_.Disable();
 }
 
 void EmulatedBus::EnableInterrupts() {
-  if (!disabled_) return;
-  disabled_ = false;
-  interruptLock_.unlock();
+  interruptLock_.Enable();
 }
 
 int EmulatedBus::Pump(Instant now) {
@@ -107,7 +103,7 @@ bool EmulatedBus::InterruptDue() const {
 }
 
 int EmulatedBus::DeliverInterrupts() {
-  if (disabled_) return 0;
+  if (interruptLock_.Disabled()) return 0;
   int taken = 0;
   for (;;) {
     InterruptHandler handler = nullptr;

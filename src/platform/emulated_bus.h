@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/interrupt_lock.h"
 #include "platform/io_bus.h"
 #include "platform/midi_link.h"
 #include "platform/mpu401.h"
@@ -28,7 +29,7 @@ class EmulatedBus final : public IoBus {
   // Called by the main flow only: Disable holds the interrupt lock until Enable.
   void DisableInterrupts() override;
   void EnableInterrupts() override;
-  bool InterruptsDisabled() const { return disabled_; }
+  bool InterruptsDisabled() const { return interruptLock_.Disabled(); }
 
   // Brings the machine up to `now`: takes what the link has delivered onto the
   // interface's MIDI IN, drains MIDI OUT to the link, moves input into the interface
@@ -65,11 +66,7 @@ class EmulatedBus final : public IoBus {
   pic::Controller controller_;
   // Serialises port accesses of the main flow and the interrupt side, and the link.
   std::mutex deviceLock_;
-  // Held by the main flow while interrupts are disabled.
-  std::mutex interruptLock_;
-  // Written by the main flow under interruptLock_; read by the main flow, or by the
-  // interrupt side while it holds interruptLock_.
-  bool disabled_ = false;
+  InterruptLock interruptLock_;
   std::vector<std::uint8_t> arrived_;
 };
 

@@ -1,13 +1,14 @@
 #include "platform/fatal_signal_restore.h"
 
 #include <termios.h>
-#include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <string_view>
+
+#include "platform/terminal_write.h"
 
 namespace vostrika::platform {
 
@@ -48,17 +49,9 @@ std::size_t IndexOf(int signalNumber) {
   return index;
 }
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
-
 extern "C" void OnFatalSignal(int signalNumber, siginfo_t* info, void* /*context*/) {
   if (armed.exchange(false)) {
-    WriteAll(savedTerminal.outputFd, RestoreSequence);
+    WriteToTerminal(savedTerminal.outputFd, RestoreSequence);
     tcsetattr(savedTerminal.inputFd, TCSANOW, &savedTerminal.modes);
   }
   sigaction(signalNumber, &previousActions[IndexOf(signalNumber)], nullptr);

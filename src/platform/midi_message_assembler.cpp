@@ -1,15 +1,20 @@
 #include "platform/midi_message_assembler.h"
 
+#include "platform/midi_bytes.h"
+
 namespace vostrika::platform {
 
 namespace {
-constexpr std::uint8_t StatusBit = 0x80;
-constexpr std::uint8_t SysexStart = 0xF0;
-constexpr std::uint8_t SysexEnd = 0xF7;
-constexpr std::uint8_t FirstRealTime = 0xF8;
+using midi::EndOfExclusive;
+using midi::FirstRealTimeByte;
+using midi::StartOfExclusive;
+using midi::StatusBit;
+
 constexpr std::uint8_t FirstSystemCommon = 0xF0;
 
-bool IsStatus(std::uint8_t byte) { return (byte & StatusBit) != 0; }
+bool IsStatus(std::uint8_t byte) {
+  return (byte & StatusBit) != 0;
+}
 }  // namespace
 
 std::size_t DataBytesAfter(std::uint8_t status) {
@@ -27,15 +32,15 @@ std::size_t DataBytesAfter(std::uint8_t status) {
 }
 
 void MidiMessageAssembler::Push(std::uint8_t byte) {
-  if (byte >= FirstRealTime) {
+  if (byte >= FirstRealTimeByte) {
     const std::uint8_t single[] = {byte};
     emit_(single);
     return;
   }
   if (inExclusive_) {
-    if (!IsStatus(byte) || byte == SysexEnd) {
+    if (!IsStatus(byte) || byte == EndOfExclusive) {
       pending_.push_back(byte);
-      if (byte == SysexEnd) {
+      if (byte == EndOfExclusive) {
         inExclusive_ = false;
         EmitPending();
       } else if (pending_.size() >= sysexPieceLimit_) {
@@ -46,7 +51,7 @@ void MidiMessageAssembler::Push(std::uint8_t byte) {
     inExclusive_ = false;
     EmitPending();
   }
-  if (byte == SysexStart) {
+  if (byte == StartOfExclusive) {
     runningStatus_ = 0;
     inExclusive_ = true;
     pending_.assign(1, byte);
@@ -69,7 +74,7 @@ void MidiMessageAssembler::StartMessage(std::uint8_t status) {
   // System common messages cancel running status; an F7 without its F0 is dropped.
   runningStatus_ = status < FirstSystemCommon ? status : 0;
   pending_.clear();
-  if (status == SysexEnd) return;
+  if (status == EndOfExclusive) return;
   dataBytesExpected_ = DataBytesAfter(status);
   pending_.push_back(status);
   if (dataBytesExpected_ == 0) EmitPending();

@@ -102,9 +102,13 @@ class Device {
   Settings& CurrentSettings() { return settings_; }
 
  private:
-  struct WireByte {
-    std::uint8_t value;
-    Instant due;
+  // Bytes heard back to back, each due one spacing after the one before it, from the
+  // first's time on. A peer that sends faster than the wire leaves a long backlog here,
+  // so the times are kept per run, not per byte.
+  struct WireRun {
+    Instant firstDue;
+    Instant spacing;
+    std::size_t count;
   };
 
   std::uint8_t ReadStatus();
@@ -123,7 +127,8 @@ class Device {
   std::uint8_t dataLatch_ = 0;
   std::deque<std::uint8_t> input_;
   std::deque<std::uint8_t> output_;
-  std::deque<WireByte> wire_;
+  std::deque<std::uint8_t> wire_;  // the bytes on the wire, in order
+  std::deque<WireRun> wireRuns_;   // their times
   Instant lastWireDue_ = Instant::min() / 2;
   std::uint64_t bytesTaken_ = 0;
   std::uint64_t bytesOverrun_ = 0;

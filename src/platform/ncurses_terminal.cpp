@@ -14,6 +14,7 @@
 #include "platform/key_translation.h"
 #include "platform/program_end.h"
 #include "platform/screen_text.h"
+#include "platform/terminal_write.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -52,14 +53,6 @@ constexpr mmask_t ButtonEventsWanted() {
   mmask_t mask = 0;
   for (const ButtonReport& report : ButtonReports) mask |= report.pressed | report.released;
   return mask;
-}
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
 }
 
 // A stream of ncurses' own on a duplicate of `fd`, so that closing it leaves `fd` open.
@@ -177,7 +170,7 @@ void NcursesTerminal::Close() {
   std::fclose(inputFile_);
   std::fclose(outputFile_);
   inputFile_ = outputFile_ = nullptr;
-  WriteAll(outputFd_, ScreenAsText(Screen(), glyphs_));
+  WriteToTerminal(outputFd_, ScreenAsText(Screen(), glyphs_));
 }
 
 bool NcursesTerminal::WaitForUsableSize() {

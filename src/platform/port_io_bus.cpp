@@ -90,15 +90,11 @@ void PortIoBus::Out(std::uint16_t port, std::uint8_t value) {
 }
 
 void PortIoBus::DisableInterrupts() {
-  if (disabled_) return;
-  interruptLock_.lock();
-  disabled_ = true;
+  interruptLock_.Disable();
 }
 
 void PortIoBus::EnableInterrupts() {
-  if (!disabled_) return;
-  disabled_ = false;
-  interruptLock_.unlock();
+  interruptLock_.Enable();
 }
 
 void PortIoBus::StartInterruptPolling() {

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/interrupt_lock.h"
 #include "platform/io_bus.h"
 #include "platform/pic.h"
 
@@ -63,8 +64,7 @@ class PortIoBus final : public IoBus {
   // One access to the card or the controller at a time.
   std::mutex portLock_;
   pic::Controller controller_;
-  std::mutex interruptLock_;
-  bool disabled_ = false;  // written by the main flow under interruptLock_
+  InterruptLock interruptLock_;
   std::atomic<bool> stopping_{false};
   std::thread poller_;
 };

@@ -161,9 +161,8 @@ int StartingHighlight(const Listing& listing, std::string_view cameFrom) {
 }
 
 void ShowNothingListed() {
-  const int width = static_cast<int>(NothingListedText.size()) + 2;
-  MessageBox((platform::ScreenColumns - width) / 2 + 1, MessageRow, MessageForeground,
-             MessageBackground, MessageFrame, NothingListedText);
+  CenteredMessageBox(MessageRow, MessageForeground, MessageBackground, MessageFrame,
+                     NothingListedText);
 }
 
 }  // namespace

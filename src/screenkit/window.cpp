@@ -131,6 +131,13 @@ void MessageBox(int column, int row, int foreground, int background, int frameSt
   CopyRectangle(under, column, row, column2, row2, column, row);
 }
 
+void CenteredMessageBox(int row, int foreground, int background, int frameStyle,
+                        std::string_view text) {
+  const int boxWidth = static_cast<int>(text.size()) + 2;
+  MessageBox((platform::ScreenColumns - boxWidth) / 2 + 1, row, foreground, background, frameStyle,
+             text);
+}
+
 void ResetScreenSlotsForTesting() {
   for (auto& slot : Slots()) slot.reset();
 }

@@ -34,5 +34,8 @@ void CursorOff();
 // restores the screen under the box.
 void MessageBox(int column, int row, int foreground, int background, int frameStyle,
                 std::string_view text);
+// MessageBox with the box centred across the screen.
+void CenteredMessageBox(int row, int foreground, int background, int frameStyle,
+                        std::string_view text);
 
 }  // namespace vostrika::screenkit

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/dosfs.h"
+#include "platform/midi_bytes.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/file_names.h"
 #include "screenkit/pick_file.h"
@@ -16,8 +17,8 @@ namespace vostrika::store {
 
 namespace {
 
-constexpr std::uint8_t SysExStart = 0xF0;
-constexpr std::uint8_t SysExEnd = 0xF7;
+using platform::midi::EndOfExclusive;
+using platform::midi::StartOfExclusive;
 
 constexpr int MessageForeground = 15;
 constexpr int MessageBackground = 4;
@@ -76,7 +77,7 @@ Growth ReadRemainingBlocks(platform::dosfs::ReadFile& file) {
 // Walks back from the end of the last segment to its last F7; false when there is none.
 bool TrimToLastEnd() {
   const Segment& last = DumpBuffer.Current();
-  while (DumpBuffer.ByteCount > 0 && last[DumpBuffer.ByteCount - 1u] != SysExEnd) {
+  while (DumpBuffer.ByteCount > 0 && last[DumpBuffer.ByteCount - 1u] != EndOfExclusive) {
     if (DumpBuffer.ByteCount == 1) return false;
     --DumpBuffer.ByteCount;
   }
@@ -125,12 +126,12 @@ DumpFileRead ReadDumpFile(std::string_view path, std::string* error) {
   if (DumpBuffer.ByteCount == 0) return DumpFileRead::NoBytes;
 
   Segment& first = DumpBuffer.Current();
-  const bool converted = first[0] != SysExStart;
+  const bool converted = first[0] != StartOfExclusive;
   if (converted) {
     // The dump starts at the first F0 of the first block, or, with none there, at the
     // block's last byte.
     const auto used = first.begin() + DumpBuffer.ByteCount;
-    const auto start = std::find(first.begin(), used, SysExStart);
+    const auto start = std::find(first.begin(), used, StartOfExclusive);
     const auto startIndex = static_cast<std::uint64_t>(start == used ? DumpBuffer.ByteCount - 1
                                                                      : start - first.begin());
     if (!file.Seek(startIndex) || !ReadBlock(file, 0)) return unreadable();

@@ -76,9 +76,7 @@ void ShowFileFailure(int row, std::string_view path, std::string_view action,
       Cut(" Sorry, " + Cut(std::string(name), LongestShownName) + " can not be " +
               std::string(action) + ": " + std::string(reason) + " ",
           LongestMessage);
-  const int boxWidth = static_cast<int>(text.size()) + 2;
-  screenkit::MessageBox((platform::ScreenColumns - boxWidth) / 2 + 1, row, MessageForeground,
-                        MessageBackground, DoubleFrame, text);
+  screenkit::CenteredMessageBox(row, MessageForeground, MessageBackground, DoubleFrame, text);
 }
 
 bool WriteDumpFile(std::string_view path, std::string* error) {

@@ -7,9 +7,9 @@
 
 #include "devices/mouse.h"
 #include "midiport/input_ring.h"
-#include "midiport/send_midi_byte.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/midi_bytes.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/keyboard.h"
 #include "screenkit/strings.h"
@@ -47,7 +47,8 @@ constexpr int MessageForeground = 14;
 constexpr int MessageBackground = 4;
 constexpr int MessageFrame = 2;
 constexpr std::string_view OverflowText = " AAAARRGG.......  This is TOO MUCH for me ! ";
-constexpr std::string_view NoMemoryText = " AAAARRGG.......  No memory left for more of this dump ! ";
+constexpr std::string_view NoMemoryText =
+    " AAAARRGG.......  No memory left for more of this dump ! ";
 constexpr std::string_view OverrunText = " AAAARRGG.......  Data came in too fast: dump lost ! ";
 
 enum class ReceiveEnd { ByUser, Overflow, NoMemory, Overrun };
@@ -114,7 +115,7 @@ std::optional<ReceiveEnd> CopyNextByte(StreamWatch& watch) {
   }
   const std::uint8_t byte = midiport::InputRing.At(buffer.ByteCount);
   buffer.Current()[buffer.ByteCount - 1u] = byte;
-  if (byte == midiport::EndOfExclusive && shell::Settings.AckEnabled) SendAcknowledge();
+  if (byte == platform::midi::EndOfExclusive && shell::Settings.AckEnabled) SendAcknowledge();
   screenkit::WritePlain(
       TotalColumn, TotalRow,
       screenkit::IntToText(static_cast<std::int32_t>(store::TotalBytes())) + " bytes  ");

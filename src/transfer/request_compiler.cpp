@@ -1,7 +1,7 @@
 #include "transfer/request_compiler.h"
 
 #include "midiport/hex_text.h"
-#include "midiport/send_midi_byte.h"
+#include "platform/midi_bytes.h"
 #include "screenkit/strings.h"
 
 namespace vostrika::transfer {
@@ -87,7 +87,7 @@ CompileResult CompileRequest(std::string_view words, const AskValue& ask) {
     }
     request.Entries[static_cast<std::size_t>(request.EntryCount)] = entry;
     ++request.EntryCount;
-    if (entry == midiport::EndOfExclusive) break;
+    if (entry == platform::midi::EndOfExclusive) break;
   }
 
   if (!request.CounterRangeSet) {

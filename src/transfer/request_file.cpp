@@ -28,10 +28,8 @@ constexpr std::string_view EntriesLeftOutText =
 constexpr std::string_view UnreadableText = " VOSTRIKA.DRQ cannot be read ";
 
 void ShowFileMessage(std::string_view text) {
-  // Centred: the box is two columns wider than the text.
-  const int column = (80 - static_cast<int>(text.size()) - 2) / 2 + 1;
-  screenkit::MessageBox(column, MessageRow, MessageForeground, MessageBackground, MessageFrame,
-                        text);
+  screenkit::CenteredMessageBox(MessageRow, MessageForeground, MessageBackground, MessageFrame,
+                                text);
 }
 
 bool EndLine(RequestLineSplitterRecord& splitter, const LineHandler& onLine) {

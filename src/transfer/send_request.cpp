@@ -34,9 +34,8 @@ constexpr int PromptRow = 25;
 constexpr int ValueFieldLength = 3;
 
 void ShowRefusal(std::string_view text) {
-  const int column = (80 - static_cast<int>(text.size()) - 2) / 2 + 1;
-  screenkit::MessageBox(column, MessageRow, MessageForeground, MessageBackground, MessageFrame,
-                        text);
+  screenkit::CenteredMessageBox(MessageRow, MessageForeground, MessageBackground, MessageFrame,
+                                text);
 }
 
 std::uint8_t AskForValue(std::string_view promptWord) {

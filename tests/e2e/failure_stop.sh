@@ -8,7 +8,7 @@ program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 directory=$(mktemp -d)
 peer=
-trap 'cleanup; [[ -n "$peer" ]] && kill "$peer" 2>/dev/null; rm -rf "$directory"' EXIT
+trap 'cleanup; [[ -z "$peer" ]] || kill "$peer" 2>/dev/null || true; rm -rf "$directory"' EXIT
 printf '; requests for the stand-in instrument\r\n"Stand-in bank" F0 7D 10 01 F7\r\n' >"$directory/vostrika.drq"
 # The text begins and ends with a blank; the terminal's capture drops the last one.
 failure_text="Cannot Sent Data To Mpu. Check Interface and Cable"

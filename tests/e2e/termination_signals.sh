@@ -8,7 +8,7 @@ program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 directory=$(mktemp -d)
 peer=
-trap 'cleanup; [[ -n "$peer" ]] && kill "$peer" 2>/dev/null; rm -rf "$directory"' EXIT
+trap 'cleanup; [[ -z "$peer" ]] || kill "$peer" 2>/dev/null || true; rm -rf "$directory"' EXIT
 printf '; requests for the stand-in instrument\r\n"Stand-in bank" F0 7D 10 01 F7\r\n' >"$directory/vostrika.drq"
 # A dump that takes half a minute to send: F0, 29,998 data bytes, F7.
 /usr/bin/python3 -c 'import sys; sys.stdout.buffer.write(b"\xf0" + bytes(i % 0x80 for i in range(29998)) + b"\xf7")' \
@@ -20,7 +20,7 @@ peer_output="$directory/instrument-path"
 
 # A fresh instrument for each run: it answers one request and ends with the program.
 start_instrument() {
-  [[ -n "$peer" ]] && kill "$peer" 2>/dev/null
+  [[ -z "$peer" ]] || kill "$peer" 2>/dev/null || true
   : >"$peer_output"
   /usr/bin/python3 "$here/pty_instrument.py" "$received" >"$peer_output" &
   peer=$!
@@ -55,6 +55,7 @@ reach() {
       send_text "half"
       ;;
     send)
+      send_keys Escape  # the menu opens again on File
       send_keys L
       wait_for "BIG.MEX"
       send_keys Enter

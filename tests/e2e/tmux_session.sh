@@ -54,7 +54,7 @@ start_observed_program() {
 # Whether the program left the terminal's modes, the cursor and the normal screen as
 # it found them.
 terminal_as_before() {
-  cat "$E2E_TERMINAL.before" "$E2E_TERMINAL.after" >&2; [[ -s "$E2E_TERMINAL.after" ]] && cmp -s "$E2E_TERMINAL.before" "$E2E_TERMINAL.after"
+  [[ -s "$E2E_TERMINAL.after" ]] && cmp -s "$E2E_TERMINAL.before" "$E2E_TERMINAL.after"
 }
 
 screen_text() { tmux -L "$E2E_SOCKET" capture-pane -p -t "$E2E_SESSION"; }

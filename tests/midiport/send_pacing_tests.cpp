@@ -4,6 +4,7 @@
 
 #include "midiport/send_midi_byte.h"
 #include "midiport/send_pacing.h"
+#include "platform/midi_bytes.h"
 #include "shell/settings.h"
 #include "support/test_host.h"
 
@@ -77,9 +78,9 @@ TEST(SendPacing, ALongSendKeepsItsNominalScheduleAndIsNeverFaster) {
   for (int i = 1; i <= 5000; ++i) {
     // Uneven work between the bytes, at most just below a whole pause.
     host.clock.Advance(microseconds((i * 37) % 900));
-    const std::uint8_t value = i % 100 == 0 ? EndOfExclusive : 0x10;
+    const std::uint8_t value = i % 100 == 0 ? platform::midi::EndOfExclusive : 0x10;
     SendMidiByte(NothingSent, value);
-    nominalUs += value == EndOfExclusive ? 41000 : 1000;
+    nominalUs += value == platform::midi::EndOfExclusive ? 41000 : 1000;
     const std::int64_t elapsedUs =
         std::chrono::duration_cast<microseconds>(host.clock.Now() - start).count();
     ASSERT_GE(elapsedUs, nominalUs) << i;

@@ -7,9 +7,9 @@
 
 #include "platform/input.h"
 #include "platform/screen_model.h"
-#include "screen_at_each_key.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/field_input.h"
+#include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 
 namespace vostrika::screenkit {

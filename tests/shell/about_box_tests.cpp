@@ -4,9 +4,9 @@
 #include "platform/memory.h"
 #include "platform/screen_model.h"
 #include "screenkit/fast_write.h"
-#include "screenkit/screen_at_each_key.h"
 #include "screenkit/window.h"
 #include "shell/about_box.h"
+#include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 
 namespace vostrika::shell {

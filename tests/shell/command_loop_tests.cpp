@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "platform/input.h"
-#include "screenkit/screen_at_each_key.h"
 #include "screenkit/window.h"
 #include "shell/command_loop.h"
 #include "shell/main_menu.h"
 #include "shell/settings.h"
+#include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 
 namespace vostrika::shell {

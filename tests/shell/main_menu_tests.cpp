@@ -5,11 +5,11 @@
 
 #include "platform/input.h"
 #include "platform/screen_model.h"
-#include "screenkit/screen_at_each_key.h"
 #include "screenkit/window.h"
 #include "shell/main_menu.h"
 #include "shell/settings.h"
 #include "store/dump_buffer.h"
+#include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 
 namespace vostrika::shell {

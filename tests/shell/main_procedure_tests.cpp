@@ -8,12 +8,12 @@
 #include "platform/program_end.h"
 #include "platform/screen_model.h"
 #include "screenkit/fast_write.h"
-#include "screenkit/screen_at_each_key.h"
 #include "shell/command_loop.h"
 #include "shell/main_menu.h"
 #include "shell/main_procedure.h"
 #include "shell/settings.h"
 #include "store/dump_buffer.h"
+#include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 
 namespace vostrika::shell {

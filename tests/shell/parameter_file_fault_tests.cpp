@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "platform/input.h"
-#include "screenkit/screen_at_each_key.h"
 #include "screenkit/window.h"
 #include "shell/command_loop.h"
 #include "shell/main_menu.h"
 #include "shell/settings.h"
 #include "store/dump_fixtures.h"
+#include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 #include "support/write_protection.h"
 
@@ -25,9 +26,8 @@ constexpr std::uint8_t SetupPick = 4;
 constexpr std::uint8_t BlockDelayItem = 3;
 const std::string OldFile = "BLOCKDELAY 99\r\n";
 
-// The block delay set to 12 in Setup, with the file as `arranged` left it: the delay
-// holds, the message says it was not saved, and `remains` stands under the file's name
-// ("/" for a directory), with nothing else beside it.
+// The block delay set to 12 in Setup: the delay holds, the message says it was not
+// saved, and `remains` stands under the file's name ("/" for a directory).
 class ParameterFileFaults : public ::testing::Test {
  protected:
   ParameterFileFaults() {

@@ -10,10 +10,10 @@
 #include "platform/program_end.h"
 #include "platform/screen_model.h"
 #include "platform/scripted_input.h"
-#include "screenkit/screen_at_each_key.h"
 #include "shell/program.h"
 #include "shell/settings.h"
 #include "store/dump_buffer.h"
+#include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 
 namespace vostrika::shell {

@@ -11,7 +11,6 @@
 #include "platform/input.h"
 #include "platform/screen_model.h"
 #include "screenkit/field_input.h"
-#include "screenkit/screen_at_each_key.h"
 #include "screenkit/strings.h"
 #include "screenkit/window.h"
 #include "shell/command_loop.h"
@@ -19,6 +18,7 @@
 #include "shell/program.h"
 #include "shell/settings.h"
 #include "shell/setup_dialogs.h"
+#include "support/screen_at_each_key.h"
 #include "support/system_state.h"
 #include "support/test_host.h"
 

@@ -3,6 +3,7 @@
 // interface, shown the notice without waiting, and left no file half-written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -46,8 +47,8 @@ TEST(TerminationSignals, EndTheProgramWithTheInterfaceResetAndNoFileHalfWritten)
     }
   }
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "signal " << c.signalNumber << ", moment "
-                                      << static_cast<int>(c.moment));
+    SCOPED_TRACE(::testing::Message()
+                 << "signal " << c.signalNumber << ", moment " << static_cast<int>(c.moment));
     ProgramMachine machine;
     Mode modeAtTheSignal = Mode::Start;
     const auto raise = [&] {

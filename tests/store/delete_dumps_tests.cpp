@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "platform/input.h"
-#include "screenkit/screen_at_each_key.h"
 #include "shell/settings.h"
 #include "store/delete_dumps.h"
 #include "store/dump_buffer.h"
 #include "store/dump_fixtures.h"
+#include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 #include "support/write_protection.h"
 

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "platform/input.h"
-#include "screenkit/screen_at_each_key.h"
 #include "shell/settings.h"
 #include "store/dump_buffer.h"
 #include "store/dump_fixtures.h"
 #include "store/load_dump.h"
 #include "store/save_dump.h"
 #include "support/fault_hooks.h"
+#include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 #include "support/write_protection.h"
 
@@ -102,7 +102,8 @@ class DiskFaultTest : public ::testing::Test {
 TEST_F(DiskFaultTest, ASaveIntoAFullFileSystemSaysSo) {
   if (geteuid() != 0) GTEST_SKIP() << "only root mounts the small file system this test needs";
   SmallFileSystem small(Dumps(), "64k");
-  if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small file system here: " << small.Failure();
+  if (!small.Mounted())
+    GTEST_SKIP() << "cannot mount a small file system here: " << small.Failure();
   testing::WriteFile(Dumps() / "EARLIER.MEX", testing::Messages(10000));
   ExpectSaveRefused({keys::Enter, keys::Space},
                     " Sorry, DMP0000.MEX can not be saved: No space left on device ");
@@ -133,14 +134,17 @@ TEST_F(DiskFaultTest, AFileReplacedAfterThePickIsReportedAndTheOthersStay) {
     std::map<std::string, std::string> after;
   };
   const Case cases[] = {
-      {"erased", [](const fs::path& file) { fs::remove(file); }, "No such file or directory",
+      {"erased",
+       [](const fs::path& file) { fs::remove(file); },
+       "No such file or directory",
        {{"OTHER.MEX", other}}},
       {"now a directory",
        [&inside](const fs::path& file) {
          fs::remove(file);
          testing::WriteFile(file / "INSIDE.MEX", inside);
        },
-       "Is a directory", {{"BANK.MEX", "/"}, {"BANK.MEX/INSIDE.MEX", inside}, {"OTHER.MEX", other}}},
+       "Is a directory",
+       {{"BANK.MEX", "/"}, {"BANK.MEX/INSIDE.MEX", inside}, {"OTHER.MEX", other}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

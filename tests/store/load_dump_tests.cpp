@@ -5,13 +5,13 @@
 #include <filesystem>
 
 #include "platform/input.h"
-#include "screenkit/screen_at_each_key.h"
 #include "screenkit/strings.h"
 #include "shell/settings.h"
 #include "store/dump_buffer.h"
 #include "store/dump_fixtures.h"
 #include "store/load_dump.h"
 #include "store/save_dump.h"
+#include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 
 namespace vostrika::store {

@@ -5,12 +5,12 @@
 #include "platform/input.h"
 #include "platform/screen_model.h"
 #include "screenkit/field_input.h"
-#include "screenkit/screen_at_each_key.h"
 #include "screenkit/strings.h"
 #include "shell/settings.h"
 #include "store/dump_buffer.h"
 #include "store/dump_fixtures.h"
 #include "store/save_dump.h"
+#include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 #include "support/write_protection.h"
 

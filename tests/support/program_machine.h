@@ -56,7 +56,8 @@ struct ProgramMachine {
     std::vector<std::uint8_t> bank;
     const auto voices = demo.Voices();
     for (int voice = 0; voice < platform::DemoVoiceCount; ++voice) {
-      const auto message = platform::DemoVoiceMessage(voice, voices[static_cast<std::size_t>(voice)]);
+      const auto message =
+          platform::DemoVoiceMessage(voice, voices[static_cast<std::size_t>(voice)]);
       bank.insert(bank.end(), message.begin(), message.end());
     }
     return bank;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "midiport/send_midi_byte.h"
-#include "screenkit/screen_at_each_key.h"
 #include "support/program_machine.h"
+#include "support/screen_at_each_key.h"
 
 namespace vostrika::transfer {
 namespace {

@@ -6,7 +6,7 @@
 #include "midiport/input_ring.h"
 #include "platform/input.h"
 #include "platform/memory.h"
-#include "screenkit/screen_at_each_key.h"
+#include "support/screen_at_each_key.h"
 #include "transfer/receive_dump.h"
 #include "transfer_host.h"
 

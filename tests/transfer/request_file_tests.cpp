@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/input.h"
-#include "screenkit/screen_at_each_key.h"
+#include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 #include "transfer/request_file.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/input.h"
 #include "platform/screen_model.h"
-#include "screenkit/screen_at_each_key.h"
+#include "support/screen_at_each_key.h"
 #include "transfer/receive_dump.h"
 #include "transfer/send_buffer.h"
 #include "transfer_host.h"

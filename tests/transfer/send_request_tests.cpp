@@ -2,7 +2,7 @@
 
 #include "midiport/input_ring.h"
 #include "platform/input.h"
-#include "screenkit/screen_at_each_key.h"
+#include "support/screen_at_each_key.h"
 #include "transfer/send_acknowledge.h"
 #include "transfer/send_request.h"
 #include "transfer_host.h"

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "midiport/send_midi_byte.h"
 #include "midiport/start_midi_port.h"
 #include "platform/input.h"
+#include "platform/midi_bytes.h"
+#include "platform/renderer.h"
 #include "shell/settings.h"
 #include "store/dump_buffer.h"
 #include "store/load_dump.h"
@@ -38,17 +39,40 @@ constexpr std::uint8_t TimingClock = 0xF8;
 constexpr std::size_t BurstBytes = 4096;
 constexpr Instant BurstGap = 200ms;
 
-// Sizes at and around every segment boundary first, then sizes spread evenly over
-// the orders of magnitude from 1 to 260,000, so that small and large dumps both come
-// often.
+// Sizes at and around every segment boundary first; then sizes spread evenly over the
+// orders of magnitude, from 1 to 260,000 in one round of every twenty and from 1 to one
+// segment in the others, so that small and large dumps both come often and the
+// thousand rounds stay within a minute or two under the sanitizers.
 std::size_t DumpSize(int round, std::mt19937& random) {
   constexpr std::size_t Boundaries[] = {1,      65000,  65001,  130000,
                                         130001, 195000, 195001, LargestDump};
+  constexpr int WholeRangeEvery = 20;
   if (round < static_cast<int>(std::size(Boundaries))) return Boundaries[round];
-  std::uniform_real_distribution<double> magnitude(0.0, std::log(static_cast<double>(LargestDump)));
-  return std::clamp<std::size_t>(static_cast<std::size_t>(std::exp(magnitude(random))), 1,
-                                 LargestDump);
+  const std::size_t largest = round % WholeRangeEvery == 0 ? LargestDump : store::SegmentSize;
+  std::uniform_real_distribution<double> magnitude(0.0, std::log(static_cast<double>(largest)));
+  return std::clamp<std::size_t>(static_cast<std::size_t>(std::exp(magnitude(random))), 1, largest);
 }
+
+// A terminal too small to draw on: the renderer then leaves it alone, and the rounds
+// cost what the dump's way through the system costs (the renderer has tests and a
+// benchmark of its own).
+class NoTerminal final : public platform::TerminalAdapter {
+ public:
+  NoTerminal() { platform::InstallTerminal(*this); }
+  ~NoTerminal() override {
+    static platform::HeadlessTerminal headless;
+    platform::InstallTerminal(headless);
+  }
+  NoTerminal(const NoTerminal&) = delete;
+  NoTerminal& operator=(const NoTerminal&) = delete;
+
+  platform::TerminalSize Size() override { return {0, 0}; }
+  void WriteCell(int, int, platform::Cell) override {}
+  void SetCursor(int, int, platform::CursorShape) override {}
+  void ShowTooSmall(platform::TerminalSize) override {}
+  void Flush() override {}
+  void RingBell() override {}
+};
 
 struct Dump {
   Bytes sent;    // what the instrument sends, with its active sensing
@@ -72,10 +96,10 @@ Dump RandomDump(std::size_t size, std::mt19937& random) {
     if (left == 0) {
       if (!dump.sent.empty() && oneIn(random) < 10) add(TimingClock);
       if (dump.stored.size() == size) break;
-      add(midiport::StartOfExclusive);
+      add(platform::midi::StartOfExclusive);
       left = static_cast<std::size_t>(messageLength(random)) - 1;
     } else if (left == 1) {
-      add(midiport::EndOfExclusive);
+      add(platform::midi::EndOfExclusive);
       left = 0;
     } else {
       add(static_cast<std::uint8_t>(data(random)));
@@ -97,13 +121,13 @@ void RandomAcknowledgeSettings(std::mt19937& random) {
 }
 
 std::size_t OpenDescriptors() {
-  return static_cast<std::size_t>(
-      std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                    std::filesystem::directory_iterator{}));
+  return static_cast<std::size_t>(std::distance(
+      std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{}));
 }
 
 TEST(Soak, AThousandRoundsOfReceiveSaveLoadAndSendKeepEveryDumpWhole) {
   testing::TestHost host;
+  NoTerminal terminal;
   host.clock.SetHorizon(std::chrono::hours(24 * 365));
   host.Device().SetFaults({.inputFasterThanWire = true});
   midiport::StartMidiPort();

@@ -88,7 +88,8 @@ TEST(TerminalResize, ASmallerTerminalDuringAReceiveLosesNothingAndIsRedrawnWhenI
   const Bytes dump = Pattern(6000);
   t.host.link.Play(100ms, dump);
   ResizedTerminal terminal({{600ms, {60, 20}}, {1200ms, {80, 25}}});
-  t.host.input.Key(platform::keys::Enter)  // the panel dump
+  t.host.input
+      .Key(platform::keys::Enter)  // the panel dump
       .Resize(600ms)
       .Resize(1200ms)
       .Key(platform::keys::Space, 3s)

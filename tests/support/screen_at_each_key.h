@@ -3,6 +3,7 @@
 // such as a message that is gone again once the key has been read.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/input.h"

@@ -1,0 +1,31 @@
+#include "real_machine.h"
+
+#include "midiport/start_midi_port.h"
+#include "platform/clock.h"
+#include "platform/io_bus.h"
+#include "platform/program_end.h"
+#include "platform/program_parameters.h"
+#include "shell/settings.h"
+
+namespace vostrika::bench {
+
+void RealMachine::Start(platform::MidiLink& link, const RealMachineSettings& settings) {
+  bus_.emplace(link);
+  platform::InstallClock(clock_);
+  platform::InstallBus(*bus_);
+  platform::InstallInput(settings.keys != nullptr ? *settings.keys : noKeys_);
+  bus_->Device().SetFaults(settings.faults);
+  platform::SetProgramParameters({"/NM"});
+  midiport::StartMidiPort();
+  shell::Settings.BlockDelay = settings.blockDelayMs;
+  interrupts_.emplace(*bus_);
+}
+
+void RealMachine::Stop() {
+  if (!interrupts_) return;
+  platform::RunEndActions();
+  interrupts_.reset();
+  bus_.reset();
+}
+
+}  // namespace vostrika::bench

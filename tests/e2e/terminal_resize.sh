@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The window made smaller than 80x25 while a dump comes in: the message asking for a
+# larger window, the receive going on; made large again: the screen as it stands, and in
+# the end the whole dump. Then a very large window: the 80x25 screen at its top left.
+source "$(dirname "$0")/tmux_session.sh"
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+directory=$(mktemp -d)
+received="$directory/instrument-received.bin"
+sent="$directory/instrument-sent.bin"
+peer_output="$directory/instrument-path"
+printf '; requests for the stand-in instrument\r\n"Stand-in bank" F0 7D 10 01 F7\r\n' >"$directory/vostrika.drq"
+
+# 256 voices: 17,920 bytes, almost six seconds at the MIDI wire rate.
+/usr/bin/python3 "$here/pty_instrument.py" "$received" --voices 256 --sent "$sent" >"$peer_output" &
+peer=$!
+trap 'cleanup; kill "$peer" 2>/dev/null || true; rm -rf "$directory"' EXIT
+for _ in $(seq 50); do [[ -s "$peer_output" ]] && break; sleep 0.1; done
+device=$(head -n 1 "$peer_output")
+[[ -n "$device" ]] || fail "the instrument did not start"
+
+resize() { tmux -L "$E2E_SOCKET" resize-window -t "$E2E_SESSION" -x "$1" -y "$2"; }
+processed() { screen_text | sed -n 's/.*Processed \([0-9]*\) bytes.*/\1/p'; }
+
+start_program "$directory" "$program" "--port=$device" /NM
+wait_for "MIDI <-- Beta 18-04-91 --> MS-DOS"
+send_keys Escape
+wait_for "Bufferstatus: <EMPTY>"
+send_keys R
+send_keys R
+wait_for "Stand-in bank"
+send_keys Down Enter
+wait_for "Receiving Data. Processed"
+before=$(processed)
+
+resize 60 20
+wait_for "Please make this window"
+wait_for "(It is now 60 x 20.)"
+screen_text | grep -qF "Receiving Data" && fail "the screen was drawn into a window too small for it"
+sleep 1.5
+resize 80 25
+wait_for "Receiving Data. Processed"
+after=$(processed)
+((after > before)) || fail "the receive did not go on while the window was small ($before, then $after)"
+((after < 17920)) || fail "the dump was over before the window was made large again"
+screen_text | grep -qF "Please make this window" && fail "the message stayed"
+wait_for "Bufferstatus: <EMPTY>"
+[[ "$(screen_row 1)" == ┌* ]] || fail "row 1 was not drawn again"
+
+wait_for "Processed 17920 bytes" 20
+send_keys Space
+wait_for "Dump Data In File:"
+send_text "all"
+send_keys Enter
+wait_for "Bufferstatus: ALL.MEX"
+cmp "$sent" "$directory/ALL.MEX" || fail "ALL.MEX is not what the instrument sent"
+
+resize 200 60
+sleep 1
+screen_text >"$directory/large.txt"
+[[ "$(sed -n 25p "$directory/large.txt")" == "Bufferstatus: ALL.MEX"* ]] || fail "row 25 is not the status line"
+[[ -z "$(sed -n '26,60p' "$directory/large.txt" | tr -d ' ')" ]] || fail "the rows below 25 are not empty"
+right_of_80=$(/usr/bin/python3 -c 'import sys; print("".join(line.rstrip("\n")[80:] for line in open(sys.argv[1], encoding="utf-8")).strip())' "$directory/large.txt")
+[[ -z "$right_of_80" ]] || fail "the columns right of 80 are not empty"
+send_keys Escape
+send_keys Q
+status=$(wait_for_exit)
+[[ "$status" == 0 ]] || fail "exit status $status"
+echo "PASS"
