@@ -12,7 +12,7 @@ printf '; requests for the stand-in instrument\r\n"Stand-in bank" F0 7D 10 01 F7
 
 /usr/bin/python3 "$here/pty_instrument.py" "$received" >"$peer_output" &
 peer=$!
-trap 'cleanup; kill $peer 2>/dev/null; rm -rf "$directory"' EXIT
+trap 'cleanup; kill $peer 2>/dev/null || true; rm -rf "$directory"' EXIT
 for _ in $(seq 50); do [[ -s "$peer_output" ]] && break; sleep 0.1; done
 device=$(head -n 1 "$peer_output")
 [[ -n "$device" ]] || fail "the instrument did not start"
