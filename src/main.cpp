@@ -39,12 +39,12 @@ struct Interface {
   std::unique_ptr<platform::PortIoBus> card;
 };
 
-bool OpenInterface(std::string_view spec, Interface& interface, std::string& error) {
-  if (platform::NamesPortIo(spec)) {
-    interface.card = platform::PortIoBus::Open(spec, error);
+bool OpenInterface(std::string_view portArgument, Interface& interface, std::string& error) {
+  if (platform::NamesPortIo(portArgument)) {
+    interface.card = platform::PortIoBus::Open(portArgument, error);
     return interface.card != nullptr;
   }
-  interface.link = platform::OpenMidiLink(spec, error);
+  interface.link = platform::OpenMidiLink(portArgument, error);
   if (!interface.link) return false;
   interface.emulated = std::make_unique<platform::EmulatedBus>(*interface.link);
   return true;
@@ -69,7 +69,7 @@ int RunProgramOn(Interface& interface, const std::vector<std::string>& words) {
 int RunInTerminal(const shell::CommandLine& line) {
   std::string error;
   Interface interface;
-  if (!OpenInterface(line.portSpec.value_or(""), interface, error)) {
+  if (!OpenInterface(line.portArgument.value_or(""), interface, error)) {
     std::cerr << "vostrika: " << error << '\n';
     return UsageExitCode;
   }

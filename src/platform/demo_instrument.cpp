@@ -289,11 +289,11 @@ void DemoInstrument::StoreVoice(const std::vector<std::uint8_t>& message) {
   ++voicesStored_;
 }
 
-std::unique_ptr<MidiLink> OpenDemoInstrument(std::string_view spec, std::string& error) {
+std::unique_ptr<MidiLink> OpenDemoInstrument(std::string_view portArgument, std::string& error) {
   DemoInstrumentSettings settings;
-  const std::size_t colon = spec.find(':');
+  const std::size_t colon = portArgument.find(':');
   std::string_view options =
-      colon == std::string_view::npos ? std::string_view{} : spec.substr(colon + 1);
+      colon == std::string_view::npos ? std::string_view{} : portArgument.substr(colon + 1);
   while (!options.empty()) {
     const std::size_t comma = options.find(',');
     const std::string_view option = options.substr(0, comma);

@@ -155,6 +155,6 @@ class DemoInstrument final : public MidiLink {
 
 // The link for "demo" and "demo:OPTIONS" (options separated by commas: "fast" for no
 // wire pacing, "quiet" for no active sensing); nullptr with a message for another option.
-std::unique_ptr<MidiLink> OpenDemoInstrument(std::string_view spec, std::string& error);
+std::unique_ptr<MidiLink> OpenDemoInstrument(std::string_view portArgument, std::string& error);
 
 }  // namespace vostrika::platform

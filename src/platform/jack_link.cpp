@@ -13,7 +13,7 @@ namespace vostrika::platform {
 
 namespace {
 
-constexpr std::string_view BareSpec = "jack";
+constexpr std::string_view BareArgument = "jack";
 constexpr std::string_view NamedPrefix = "jack:";
 constexpr const char* ClientName = "vostrika";
 constexpr const char* InputPortShortName = "in";
@@ -38,22 +38,22 @@ std::string JackReason(jack_status_t status) {
 
 }  // namespace
 
-std::unique_ptr<JackLink> JackLink::Open(std::string_view spec, std::string& error) {
+std::unique_ptr<JackLink> JackLink::Open(std::string_view portArgument, std::string& error) {
   std::string_view name;
-  if (spec.starts_with(NamedPrefix)) {
-    name = spec.substr(NamedPrefix.size());
-  } else if (spec != BareSpec) {
-    error = PortRefusal(spec, "expected jack or jack:NAME");
+  if (portArgument.starts_with(NamedPrefix)) {
+    name = portArgument.substr(NamedPrefix.size());
+  } else if (portArgument != BareArgument) {
+    error = PortRefusal(portArgument, "expected jack or jack:NAME");
     return nullptr;
   }
   jack_status_t status{};
   jack_client_t* client = OpenJackClient(ClientName, status);
   if (client == nullptr) {
-    error = PortRefusal(spec, JackReason(status));
+    error = PortRefusal(portArgument, JackReason(status));
     return nullptr;
   }
   std::unique_ptr<JackLink> link(new JackLink(client));
-  if (!link->Start(spec, name, error)) return nullptr;
+  if (!link->Start(portArgument, name, error)) return nullptr;
   return link;
 }
 
@@ -70,30 +70,31 @@ JackLink::~JackLink() {
   jack_client_close(client_);
 }
 
-bool JackLink::Start(std::string_view spec, std::string_view name, std::string& error) {
+bool JackLink::Start(std::string_view portArgument, std::string_view name, std::string& error) {
   input_ =
       jack_port_register(client_, InputPortShortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
   output_ =
       jack_port_register(client_, OutputPortShortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
   if (input_ == nullptr || output_ == nullptr) {
-    error = PortRefusal(spec, "JACK refused the program's MIDI ports");
+    error = PortRefusal(portArgument, "JACK refused the program's MIDI ports");
     return false;
   }
   if (!wake_.Valid()) {
-    error = PortRefusal(spec, std::strerror(ENOMEM));
+    error = PortRefusal(portArgument, std::strerror(ENOMEM));
     return false;
   }
   jack_set_process_callback(client_, Process, this);
   jack_on_info_shutdown(client_, ServerGone, this);
   if (jack_activate(client_) != 0) {
-    error = PortRefusal(spec, "JACK did not start the program's client");
+    error = PortRefusal(portArgument, "JACK did not start the program's client");
     return false;
   }
   active_.store(true);
-  return name.empty() || ConnectByName(spec, name, error);
+  return name.empty() || ConnectByName(portArgument, name, error);
 }
 
-bool JackLink::ConnectByName(std::string_view spec, std::string_view name, std::string& error) {
+bool JackLink::ConnectByName(std::string_view portArgument, std::string_view name,
+                             std::string& error) {
   const char** names = jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, 0);
   bool matched = false;
   int failure = 0;
@@ -120,10 +121,10 @@ bool JackLink::ConnectByName(std::string_view spec, std::string_view name, std::
   }
   if (names != nullptr) jack_free(static_cast<void*>(names));
   if (!matched) {
-    error = PortRefusal(spec, "no JACK MIDI port matches " + std::string(name));
+    error = PortRefusal(portArgument, "no JACK MIDI port matches " + std::string(name));
   } else if (connections_.empty()) {
-    error = PortRefusal(spec, "JACK did not connect the ports of " + std::string(name) +
-                                  " (error " + std::to_string(failure) + ")");
+    error = PortRefusal(portArgument, "JACK did not connect the ports of " + std::string(name) +
+                                          " (error " + std::to_string(failure) + ")");
   }
   return !connections_.empty();
 }

@@ -44,7 +44,7 @@ inline constexpr std::size_t JackSysexPieceBytes = 1024;
 class JackLink final : public MidiLink {
  public:
   // The link, or nullptr with the port and the reason in `error`.
-  static std::unique_ptr<JackLink> Open(std::string_view spec, std::string& error);
+  static std::unique_ptr<JackLink> Open(std::string_view portArgument, std::string& error);
   ~JackLink() override;
   JackLink(const JackLink&) = delete;
   JackLink& operator=(const JackLink&) = delete;
@@ -71,8 +71,8 @@ class JackLink final : public MidiLink {
   };
 
   explicit JackLink(jack_client_t* client);
-  bool Start(std::string_view spec, std::string_view name, std::string& error);
-  bool ConnectByName(std::string_view spec, std::string_view name, std::string& error);
+  bool Start(std::string_view portArgument, std::string_view name, std::string& error);
+  bool ConnectByName(std::string_view portArgument, std::string_view name, std::string& error);
   void CheckConnections();
   void Emit(std::span<const std::uint8_t> message);
 

@@ -13,20 +13,20 @@ namespace vostrika::platform {
 namespace {
 
 constexpr int DirectionWidth = 5;
-constexpr int SpecWidth = 14;
+constexpr int ArgumentWidth = 14;
 
 // "IO", "I" (the program can receive from it) or "O" (it can send to it).
 std::string Direction(bool input, bool output) {
   return std::string(input ? "I" : "") + (output ? "O" : "");
 }
 
-void Row(std::ostream& out, const std::string& direction, const std::string& spec,
+void Row(std::ostream& out, const std::string& direction, const std::string& portArgument,
          const std::string& name) {
   out << "  " << std::left << std::setw(DirectionWidth) << direction;
   if (name.empty()) {
-    out << spec << '\n';
+    out << portArgument << '\n';
   } else {
-    out << std::setw(SpecWidth) << spec << ' ' << name << '\n';
+    out << std::setw(ArgumentWidth) << portArgument << ' ' << name << '\n';
   }
 }
 
@@ -36,7 +36,7 @@ void ListRawMidiPorts(std::ostream& out) {
   out << "ALSA raw MIDI ports (the first is used when no --port is given):\n";
   Row(out, "Dir", "Port", "Name");
   for (const RawMidiPort& port : ports) {
-    Row(out, Direction(port.input, port.output), RawMidiPortSpec(port), port.name);
+    Row(out, Direction(port.input, port.output), RawMidiPortArgument(port), port.name);
   }
 }
 
@@ -51,7 +51,7 @@ void ListSequencerPorts(std::ostream& out) {
   out << "ALSA sequencer ports (--port=seq:CLIENT:PORT, or seq:NAME):\n";
   if (ports.empty()) out << "  (none)\n";
   for (const SequencerPort& port : ports) {
-    Row(out, Direction(port.readable, port.writable), SequencerPortSpec(port),
+    Row(out, Direction(port.readable, port.writable), SequencerPortArgument(port),
         SequencerFullName(port));
   }
 }

@@ -14,44 +14,44 @@ namespace vostrika::platform {
 
 namespace {
 
-using OpenLink = std::unique_ptr<MidiLink> (*)(std::string_view spec, std::string& error);
+using OpenLink = std::unique_ptr<MidiLink> (*)(std::string_view portArgument, std::string& error);
 
 struct LinkKind {
-  // The whole spec ("none"), or its beginning when it ends in ':' ("hw:").
+  // The whole portArgument ("none"), or its beginning when it ends in ':' ("hw:").
   std::string_view name;
   OpenLink open;
 };
 
-bool Names(const LinkKind& kind, std::string_view spec) {
-  if (kind.name.ends_with(':')) return spec.starts_with(kind.name);
-  return spec == kind.name;
+bool Names(const LinkKind& kind, std::string_view portArgument) {
+  if (kind.name.ends_with(':')) return portArgument.starts_with(kind.name);
+  return portArgument == kind.name;
 }
 
 std::unique_ptr<MidiLink> OpenNothing(std::string_view, std::string&) {
   return std::make_unique<NoLink>();
 }
 
-std::unique_ptr<MidiLink> OpenPath(std::string_view spec, std::string& error) {
-  return DevicePathLink::Open(std::string(spec), error);
+std::unique_ptr<MidiLink> OpenPath(std::string_view portArgument, std::string& error) {
+  return DevicePathLink::Open(std::string(portArgument), error);
 }
 
-std::unique_ptr<MidiLink> OpenRawMidi(std::string_view spec, std::string& error) {
-  return RawMidiLink::Open(spec, error);
+std::unique_ptr<MidiLink> OpenRawMidi(std::string_view portArgument, std::string& error) {
+  return RawMidiLink::Open(portArgument, error);
 }
 
-std::unique_ptr<MidiLink> OpenSequencer(std::string_view spec, std::string& error) {
-  return SequencerLink::Open(spec, error);
+std::unique_ptr<MidiLink> OpenSequencer(std::string_view portArgument, std::string& error) {
+  return SequencerLink::Open(portArgument, error);
 }
 
-std::unique_ptr<MidiLink> OpenJack(std::string_view spec, std::string& error) {
-  return JackLink::Open(spec, error);
+std::unique_ptr<MidiLink> OpenJack(std::string_view portArgument, std::string& error) {
+  return JackLink::Open(portArgument, error);
 }
 
 // No port named: the first raw MIDI port, else nothing behind the interface.
 std::unique_ptr<MidiLink> OpenDefault(std::string& error) {
   const auto first = FirstRawMidiPort();
   if (!first) return std::make_unique<NoLink>();
-  return RawMidiLink::Open(RawMidiPortSpec(*first), error);
+  return RawMidiLink::Open(RawMidiPortArgument(*first), error);
 }
 
 constexpr std::array LinkKinds{
@@ -63,13 +63,13 @@ constexpr std::array LinkKinds{
 
 }  // namespace
 
-std::unique_ptr<MidiLink> OpenMidiLink(std::string_view spec, std::string& error) {
-  if (spec.empty()) return OpenDefault(error);
+std::unique_ptr<MidiLink> OpenMidiLink(std::string_view portArgument, std::string& error) {
+  if (portArgument.empty()) return OpenDefault(error);
   for (const LinkKind& kind : LinkKinds) {
-    if (Names(kind, spec)) return kind.open(spec, error);
+    if (Names(kind, portArgument)) return kind.open(portArgument, error);
   }
   // Whatever no other kind names is a path.
-  return OpenPath(spec, error);
+  return OpenPath(portArgument, error);
 }
 
 }  // namespace vostrika::platform

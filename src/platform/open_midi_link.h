@@ -12,8 +12,8 @@
 namespace vostrika::platform {
 
 // The link, or nullptr with a message naming the port and the reason in `error`.
-// An empty spec (no port named) gives the first ALSA raw MIDI port, or nothing behind
+// An empty portArgument (no port named) gives the first ALSA raw MIDI port, or nothing behind
 // the interface when there is none.
-std::unique_ptr<MidiLink> OpenMidiLink(std::string_view spec, std::string& error);
+std::unique_ptr<MidiLink> OpenMidiLink(std::string_view portArgument, std::string& error);
 
 }  // namespace vostrika::platform

@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::string_view Prefix = "io:";
 // The only address the port driver uses: 330h data, 331h status and command.
-constexpr std::string_view CardSpec = "io:330";
+constexpr std::string_view CardArgument = "io:330";
 constexpr unsigned long CardPortCount = 2;
 constexpr std::uint8_t FloatingBus = 0xFF;
 constexpr std::uint8_t MidiVector = pic::VectorOf(pic::MidiLine);
@@ -36,21 +36,21 @@ bool IsControllerPort(std::uint16_t port) {
 
 }  // namespace
 
-bool NamesPortIo(std::string_view spec) {
-  return spec.starts_with(Prefix);
+bool NamesPortIo(std::string_view portArgument) {
+  return portArgument.starts_with(Prefix);
 }
 
-std::unique_ptr<PortIoBus> PortIoBus::Open(std::string_view spec, std::string& error) {
-  if (spec != CardSpec) {
-    error = PortRefusal(spec, "the interface is reached at 330h only (io:330)");
+std::unique_ptr<PortIoBus> PortIoBus::Open(std::string_view portArgument, std::string& error) {
+  if (portArgument != CardArgument) {
+    error = PortRefusal(portArgument, "the interface is reached at 330h only (io:330)");
     return nullptr;
   }
 #ifdef VOSTRIKA_HAS_PORT_IO
   if (ioperm(mpu401::DataPort, CardPortCount, 1) != 0) {
     const int reason = errno;
-    error = PortRefusal(spec, std::string("no access to the I/O ports 330h-331h (") +
-                                  std::strerror(reason) +
-                                  (reason == EPERM ? "; port I/O needs root)" : ")"));
+    error = PortRefusal(portArgument, std::string("no access to the I/O ports 330h-331h (") +
+                                          std::strerror(reason) +
+                                          (reason == EPERM ? "; port I/O needs root)" : ")"));
     return nullptr;
   }
   auto bus = std::make_unique<PortIoBus>(
@@ -59,7 +59,7 @@ std::unique_ptr<PortIoBus> PortIoBus::Open(std::string_view spec, std::string& e
   bus->ownsMachinePorts_ = true;
   return bus;
 #else
-  error = PortRefusal(spec, "port I/O needs an x86 machine");
+  error = PortRefusal(portArgument, "port I/O needs an x86 machine");
   return nullptr;
 #endif
 }

@@ -31,13 +31,13 @@ struct CardPorts {
 };
 
 // Whether --port= names real port I/O ("io:..."), which is a bus rather than a link.
-bool NamesPortIo(std::string_view spec);
+bool NamesPortIo(std::string_view portArgument);
 
 class PortIoBus final : public IoBus {
  public:
   // The bus on the machine's ports 330h/331h, or nullptr with the port and the reason
   // (no permission, not an x86 machine, another address) in `error`.
-  static std::unique_ptr<PortIoBus> Open(std::string_view spec, std::string& error);
+  static std::unique_ptr<PortIoBus> Open(std::string_view portArgument, std::string& error);
   explicit PortIoBus(CardPorts card);
   ~PortIoBus() override;
   PortIoBus(const PortIoBus&) = delete;

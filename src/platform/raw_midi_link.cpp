@@ -65,9 +65,9 @@ int OpenPort(const std::string& name, snd_rawmidi_t*& input, snd_rawmidi_t*& out
 
 }  // namespace
 
-bool WellFormedRawMidiSpec(std::string_view spec) {
-  if (!spec.starts_with(Prefix)) return false;
-  std::string_view rest = spec.substr(Prefix.size());
+bool WellFormedRawMidiArgument(std::string_view portArgument) {
+  if (!portArgument.starts_with(Prefix)) return false;
+  std::string_view rest = portArgument.substr(Prefix.size());
   std::vector<std::string_view> fields;
   for (;;) {
     const std::size_t comma = rest.find(',');
@@ -79,24 +79,24 @@ bool WellFormedRawMidiSpec(std::string_view spec) {
   return std::all_of(fields.begin() + 1, fields.end(), AllDigits);
 }
 
-std::unique_ptr<RawMidiLink> RawMidiLink::Open(std::string_view spec, std::string& error) {
-  if (!WellFormedRawMidiSpec(spec)) {
-    error = PortRefusal(spec, "expected hw:CARD,DEVICE or hw:CARD,DEVICE,SUBDEVICE");
+std::unique_ptr<RawMidiLink> RawMidiLink::Open(std::string_view portArgument, std::string& error) {
+  if (!WellFormedRawMidiArgument(portArgument)) {
+    error = PortRefusal(portArgument, "expected hw:CARD,DEVICE or hw:CARD,DEVICE,SUBDEVICE");
     return nullptr;
   }
   SilenceAlsaLibrary();
   snd_rawmidi_t* input = nullptr;
   snd_rawmidi_t* output = nullptr;
-  const int opened = OpenPort(std::string(spec), input, output);
+  const int opened = OpenPort(std::string(portArgument), input, output);
   if (opened < 0) {
-    error = PortRefusal(spec, snd_strerror(opened));
+    error = PortRefusal(portArgument, snd_strerror(opened));
     return nullptr;
   }
   if (input != nullptr) Configure(input, RawMidiInputBufferBytes);
   if (output != nullptr) Configure(output, RawMidiOutputBufferBytes);
   std::unique_ptr<RawMidiLink> link(new RawMidiLink(input, output));
   if (!link->wake_.Valid()) {
-    error = PortRefusal(spec, std::strerror(errno));
+    error = PortRefusal(portArgument, std::strerror(errno));
     return nullptr;
   }
   // Some ports (a virtual raw MIDI device) drop what comes in until a reader has

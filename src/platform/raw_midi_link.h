@@ -27,12 +27,12 @@ inline constexpr std::size_t RawMidiInputBufferBytes = 256 * 1024;
 inline constexpr std::size_t RawMidiOutputBufferBytes = 64 * 1024;
 
 // "hw:" followed by a card (number or ALSA name), a device and optionally a subdevice.
-bool WellFormedRawMidiSpec(std::string_view spec);
+bool WellFormedRawMidiArgument(std::string_view portArgument);
 
 class RawMidiLink final : public MidiLink {
  public:
   // The link, or nullptr with the port and the system's reason in `error`.
-  static std::unique_ptr<RawMidiLink> Open(std::string_view spec, std::string& error);
+  static std::unique_ptr<RawMidiLink> Open(std::string_view portArgument, std::string& error);
   ~RawMidiLink() override;
   RawMidiLink(const RawMidiLink&) = delete;
   RawMidiLink& operator=(const RawMidiLink&) = delete;

@@ -62,10 +62,10 @@ void AddPortsOfDevice(snd_ctl_t* control, snd_rawmidi_info_t* info, int card, in
 
 }  // namespace
 
-std::string RawMidiPortSpec(const RawMidiPort& port) {
-  std::string spec = "hw:" + std::to_string(port.card) + "," + std::to_string(port.device);
-  if (port.subdevice != AnySubdevice) spec += "," + std::to_string(port.subdevice);
-  return spec;
+std::string RawMidiPortArgument(const RawMidiPort& port) {
+  std::string portArgument = "hw:" + std::to_string(port.card) + "," + std::to_string(port.device);
+  if (port.subdevice != AnySubdevice) portArgument += "," + std::to_string(port.subdevice);
+  return portArgument;
 }
 
 std::vector<RawMidiPort> RawMidiPorts() {

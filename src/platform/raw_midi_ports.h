@@ -22,7 +22,7 @@ struct RawMidiPort {
 };
 
 // "hw:C,D,S" (or "hw:C,D" for any subdevice), as --port= takes it.
-std::string RawMidiPortSpec(const RawMidiPort& port);
+std::string RawMidiPortArgument(const RawMidiPort& port);
 
 // Empty when there is no sound card or none with MIDI.
 std::vector<RawMidiPort> RawMidiPorts();

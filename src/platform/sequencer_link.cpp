@@ -67,22 +67,24 @@ Subscription MakeSubscription(const snd_seq_addr_t& sender, const snd_seq_addr_t
 
 }  // namespace
 
-std::unique_ptr<SequencerLink> SequencerLink::Open(std::string_view spec, std::string& error) {
-  const std::string_view target = spec.substr(std::min(spec.size(), Prefix.size()));
-  if (!spec.starts_with(Prefix) || target.empty()) {
-    error = PortRefusal(spec, "expected seq:CLIENT or seq:CLIENT:PORT");
+std::unique_ptr<SequencerLink> SequencerLink::Open(std::string_view portArgument,
+                                                   std::string& error) {
+  const std::string_view target = portArgument.substr(std::min(portArgument.size(), Prefix.size()));
+  if (!portArgument.starts_with(Prefix) || target.empty()) {
+    error = PortRefusal(portArgument, "expected seq:CLIENT or seq:CLIENT:PORT");
     return nullptr;
   }
   SilenceAlsaLibrary();
   snd_seq_t* client = nullptr;
   const int opened = snd_seq_open(&client, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
   if (opened < 0) {
-    error = PortRefusal(spec, std::string("no ALSA sequencer (") + snd_strerror(opened) + ")");
+    error =
+        PortRefusal(portArgument, std::string("no ALSA sequencer (") + snd_strerror(opened) + ")");
     return nullptr;
   }
   snd_seq_set_client_name(client, ClientName);
   std::unique_ptr<SequencerLink> link(new SequencerLink(client));
-  if (!link->Start(spec, target, error)) return nullptr;
+  if (!link->Start(portArgument, target, error)) return nullptr;
   return link;
 }
 
@@ -98,28 +100,29 @@ SequencerLink::~SequencerLink() {
   snd_seq_close(client_);
 }
 
-bool SequencerLink::Start(std::string_view spec, std::string_view target, std::string& error) {
+bool SequencerLink::Start(std::string_view portArgument, std::string_view target,
+                          std::string& error) {
   std::vector<SequencerPort> peers = SequencerPorts(client_);
   std::erase_if(peers, [target](const SequencerPort& port) {
     return port.ownProcess || !SequencerTargetNames(target, port);
   });
   if (peers.empty()) {
-    error = PortRefusal(spec, "no sequencer port matches " + std::string(target));
+    error = PortRefusal(portArgument, "no sequencer port matches " + std::string(target));
     return false;
   }
   std::string reason;
   if (!MakeInputPort() || !wake_.Valid()) {
-    error = PortRefusal(
-        spec, std::string("the program's own port cannot be made (") + std::strerror(errno) + ")");
+    error = PortRefusal(portArgument, std::string("the program's own port cannot be made (") +
+                                          std::strerror(errno) + ")");
     return false;
   }
   if (!MakeOutput(reason)) {
-    error = PortRefusal(spec, reason);
+    error = PortRefusal(portArgument, reason);
     return false;
   }
   const auto ownOutput = FindOwnPort(client_, outputClientName_, OutputPortName);
   if (!ownOutput) {
-    error = PortRefusal(spec, "the program's own port cannot be made");
+    error = PortRefusal(portArgument, "the program's own port cannot be made");
     return false;
   }
   output_->setClientName(ClientName);
@@ -130,7 +133,8 @@ bool SequencerLink::Start(std::string_view spec, std::string_view target, std::s
     if (peer.writable) Subscribe({Address(*ownOutput), Address(peer)}, reason);
   }
   if (connections_.empty()) {
-    error = PortRefusal(spec, "cannot connect to " + std::string(target) + " (" + reason + ")");
+    error =
+        PortRefusal(portArgument, "cannot connect to " + std::string(target) + " (" + reason + ")");
     return false;
   }
   return true;

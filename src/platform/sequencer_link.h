@@ -46,7 +46,7 @@ inline constexpr std::size_t SequencerInputBufferBytes = 256 * 1024;
 class SequencerLink final : public MidiLink {
  public:
   // The link, or nullptr with the port and the reason in `error`.
-  static std::unique_ptr<SequencerLink> Open(std::string_view spec, std::string& error);
+  static std::unique_ptr<SequencerLink> Open(std::string_view portArgument, std::string& error);
   ~SequencerLink() override;
   SequencerLink(const SequencerLink&) = delete;
   SequencerLink& operator=(const SequencerLink&) = delete;
@@ -71,7 +71,7 @@ class SequencerLink final : public MidiLink {
 
   explicit SequencerLink(snd_seq_t* client);
   // The work of Open once the client is there; false with `error` set.
-  bool Start(std::string_view spec, std::string_view target, std::string& error);
+  bool Start(std::string_view portArgument, std::string_view target, std::string& error);
   bool MakeInputPort();
   bool MakeOutput(std::string& reason);
   void Subscribe(const Connection& connection, std::string& reason);

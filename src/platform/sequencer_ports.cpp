@@ -36,7 +36,7 @@ struct FreePortInfo {
 
 }  // namespace
 
-std::string SequencerPortSpec(const SequencerPort& port) {
+std::string SequencerPortArgument(const SequencerPort& port) {
   return "seq:" + std::to_string(port.client) + ":" + std::to_string(port.port);
 }
 

@@ -24,7 +24,7 @@ struct SequencerPort {
 };
 
 // "seq:C:P", as --port= takes it, and "client name:port name".
-std::string SequencerPortSpec(const SequencerPort& port);
+std::string SequencerPortArgument(const SequencerPort& port);
 std::string SequencerFullName(const SequencerPort& port);
 
 // Whether `target` (what follows "seq:") names the port.

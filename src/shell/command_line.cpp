@@ -18,7 +18,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (word == "--list-ports") {
       line.listPorts = true;
     } else if (word.starts_with(PortOption) && word.size() > PortOption.size()) {
-      line.portSpec = std::string(word.substr(PortOption.size()));
+      line.portArgument = std::string(word.substr(PortOption.size()));
     } else if (line.error.empty()) {
       line.error = "unknown option: " + argument;
     }
@@ -27,11 +27,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageText() {
-  return "Usage: vostrika [--port=SPEC] [--list-ports] [--help] [--version] [TEST] [/NM]\n"
+  return "Usage: vostrika [--port=PORT] [--list-ports] [--help] [--version] [TEST] [/NM]\n"
          "\n"
          "A librarian for MIDI system-exclusive dumps, driving an MPU-401 style interface.\n"
          "\n"
-         "  --port=SPEC    what the interface's MIDI side is wired to:\n"
+         "  --port=PORT    what the interface's MIDI side is wired to:\n"
          "                   demo         the built-in demo instrument (demo:fast, demo:quiet)\n"
          "                   hw:C,D[,S]   an ALSA raw MIDI port (the first one when no\n"
          "                                --port is given)\n"

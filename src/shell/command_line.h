@@ -10,7 +10,7 @@ namespace vostrika::shell {
 
 struct CommandLine {
   std::vector<std::string> words;  // the program parameters, options left out
-  std::optional<std::string> portSpec;
+  std::optional<std::string> portArgument;
   bool help = false;
   bool version = false;
   bool listPorts = false;

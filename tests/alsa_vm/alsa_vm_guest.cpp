@@ -4,15 +4,15 @@
 //
 //   data DIR                      writes bank.syx (a 4,104-byte bank) and dump.syx
 //                                 (200,000 bytes of messages) for the peers to use
-//   receive SPEC FILE READY       opens SPEC, creates READY, takes input until it has
+//   receive PORT FILE READY       opens PORT, creates READY, takes input until it has
 //                                 FILE's length (or 3 s of quiet), compares
-//   send SPEC FILE                sends FILE through SPEC, 1 KiB every 20 ms: amidi's
+//   send PORT FILE                sends FILE through PORT, 1 KiB every 20 ms: amidi's
 //                                 buffer holds 4 KiB and has no flow control, and the
 //                                 emulated machine may stall it for a while
-//   refuse SPEC TEXT              SPEC must be refused with a message containing TEXT
-//   busy SPEC TEXT                a second open of SPEC must be refused with TEXT
+//   refuse PORT TEXT              PORT must be refused with a message containing TEXT
+//   busy PORT TEXT                a second open of PORT must be refused with TEXT
 //   list TEXT...                  the port list must contain every TEXT and no JACK
-//   lose SPEC READY               opens SPEC, creates READY, and must see the link
+//   lose PORT READY               opens PORT, creates READY, and must see the link
 //                                 lose its peer (the script ends it) within 5 s
 #include <fstream>
 #include <iostream>
@@ -61,8 +61,8 @@ void Touch(const std::string& path) {
   std::ofstream(path) << "ready\n";
 }
 
-std::unique_ptr<MidiLink> Open(const std::string& spec, std::string& error) {
-  auto link = OpenMidiLink(spec, error);
+std::unique_ptr<MidiLink> Open(const std::string& portArgument, std::string& error) {
+  auto link = OpenMidiLink(portArgument, error);
   if (link && !link->Connected()) error = "opened, but not connected";
   return link && link->Connected() ? std::move(link) : nullptr;
 }
@@ -97,15 +97,15 @@ int Data(const std::string& directory) {
   return written ? 0 : 1;
 }
 
-int Receive(const std::string& spec, const std::string& file, const std::string& ready) {
+int Receive(const std::string& portArgument, const std::string& file, const std::string& ready) {
   const auto want = ReadBytes(file);
   std::string error;
-  auto link = Open(spec, error);
-  if (!link) return Report(false, "receive " + spec + ": " + error);
+  auto link = Open(portArgument, error);
+  if (!link) return Report(false, "receive " + portArgument + ": " + error);
   Touch(ready);
   const auto got = vostrika::testing::ReceiveAll(*link, want.size(), Quiet);
   std::string what =
-      "receive through " + spec + ": " + file + ", " +
+      "receive through " + portArgument + ": " + file + ", " +
       (got == want ? std::to_string(got.size()) + " bytes exact" : Difference(want, got));
   if (const auto* sequencer = dynamic_cast<vostrika::platform::SequencerLink*>(link.get())) {
     what += " (input overruns " + std::to_string(sequencer->InputOverruns()) + ")";
@@ -113,15 +113,15 @@ int Receive(const std::string& spec, const std::string& file, const std::string&
   return Report(got == want, what);
 }
 
-int Send(const std::string& spec, const std::string& file) {
+int Send(const std::string& portArgument, const std::string& file) {
   const auto bytes = ReadBytes(file);
   std::string error;
-  auto link = Open(spec, error);
-  if (!link) return Report(false, "send " + spec + ": " + error);
+  auto link = Open(portArgument, error);
+  if (!link) return Report(false, "send " + portArgument + ": " + error);
   const bool sent = vostrika::testing::SendAll(*link, bytes, PeerChunkBytes, PeerChunkPause);
   // The last bytes leave the stack before the link closes.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  std::string what = "send through " + spec + ": " + std::to_string(bytes.size()) +
+  std::string what = "send through " + portArgument + ": " + std::to_string(bytes.size()) +
                      (sent ? " bytes offered" : " bytes, a byte was refused");
   bool ok = sent;
   if (const auto* sequencer = dynamic_cast<vostrika::platform::SequencerLink*>(link.get())) {
@@ -131,18 +131,18 @@ int Send(const std::string& spec, const std::string& file) {
   return Report(ok, what);
 }
 
-int Refuse(const std::string& spec, const std::string& text) {
+int Refuse(const std::string& portArgument, const std::string& text) {
   std::string error;
-  const auto link = OpenMidiLink(spec, error);
+  const auto link = OpenMidiLink(portArgument, error);
   const bool ok = !link && error.find(text) != std::string::npos;
-  return Report(ok, "refuse '" + spec + "': " + (link ? "it opened" : error));
+  return Report(ok, "refuse '" + portArgument + "': " + (link ? "it opened" : error));
 }
 
-int Busy(const std::string& spec, const std::string& text) {
+int Busy(const std::string& portArgument, const std::string& text) {
   std::string error;
-  const auto first = Open(spec, error);
-  if (!first) return Report(false, "busy " + spec + ": the first open failed: " + error);
-  return Refuse(spec, text);
+  const auto first = Open(portArgument, error);
+  if (!first) return Report(false, "busy " + portArgument + ": the first open failed: " + error);
+  return Refuse(portArgument, text);
 }
 
 int List(const std::vector<std::string>& texts) {
@@ -154,10 +154,10 @@ int List(const std::vector<std::string>& texts) {
   return Report(ok, "--list-ports shows the raw MIDI and sequencer ports and no JACK");
 }
 
-int Lose(const std::string& spec, const std::string& ready) {
+int Lose(const std::string& portArgument, const std::string& ready) {
   std::string error;
-  auto link = Open(spec, error);
-  if (!link) return Report(false, "lose " + spec + ": " + error);
+  auto link = Open(portArgument, error);
+  if (!link) return Report(false, "lose " + portArgument + ": " + error);
   Touch(ready);
   const auto giveUp = std::chrono::steady_clock::now() + LossPatience;
   while (link->Connected() && std::chrono::steady_clock::now() < giveUp) {
@@ -166,7 +166,7 @@ int Lose(const std::string& spec, const std::string& ready) {
   std::vector<std::uint8_t> input;
   link->Receive(input);
   const bool ok = !link->Connected() && !link->Send(0xF8) && input.empty();
-  return Report(ok, "the peer of " + spec + " went away: " +
+  return Report(ok, "the peer of " + portArgument + " went away: " +
                         (ok ? "not connected, sends refused" : "the link did not notice"));
 }
 

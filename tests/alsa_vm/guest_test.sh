@@ -25,8 +25,8 @@ waitfor() {
   i=0
   while [ ! -e "$1" ] && [ $i -lt 200 ]; do usleep 50000; i=$((i+1)); done
 }
-# from_peer SPEC DEVICE FILE [paced]: amidi sends FILE on raw DEVICE (or, paced, 1 KiB
-# every 20 ms through one open descriptor of it); the link SPEC receives it.
+# from_peer PORT DEVICE FILE [paced]: amidi sends FILE on raw DEVICE (or, paced, 1 KiB
+# every 20 ms through one open descriptor of it); the link PORT receives it.
 from_peer() {
   rm -f /tmp/ready
   t0=$(secs)
@@ -43,7 +43,7 @@ from_peer() {
   wait $gp; ended $?
   info "  took $(since $t0) s"
 }
-# to_amidi SPEC DEVICE FILE: the link SPEC sends FILE; amidi receives it on raw DEVICE.
+# to_amidi PORT DEVICE FILE: the link PORT sends FILE; amidi receives it on raw DEVICE.
 to_amidi() {
   rm -f /tmp/rx
   t0=$(secs)

@@ -132,7 +132,7 @@ TEST(OpenMidiLink, NamesAndRefusals) {
   const std::string regular = (host.Directory() / "notes.txt").string();
   const std::string missing = (host.Directory() / "midiC9D9").string();
   struct Case {
-    std::string spec;
+    std::string portArgument;
     bool opens;
     bool connected;
     std::string errorPart;
@@ -148,9 +148,9 @@ TEST(OpenMidiLink, NamesAndRefusals) {
       {host.Directory().string(), false, false, host.Directory().string() + ": not a"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("spec '" + c.spec + "'");
+    SCOPED_TRACE("portArgument '" + c.portArgument + "'");
     std::string error;
-    const auto link = OpenMidiLink(c.spec, error);
+    const auto link = OpenMidiLink(c.portArgument, error);
     ASSERT_EQ(link != nullptr, c.opens) << error;
     if (link) {
       EXPECT_EQ(link->Connected(), c.connected);

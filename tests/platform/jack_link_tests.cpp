@@ -67,15 +67,15 @@ class JackTest : public ::testing::Test {
     std::string problem;
     ASSERT_TRUE(peer.Open(name, settings, problem)) << problem;
   }
-  std::unique_ptr<MidiLink> OpenLink(const std::string& spec) {
+  std::unique_ptr<MidiLink> OpenLink(const std::string& portArgument) {
     std::string error;
-    auto link = OpenMidiLink(spec, error);
+    auto link = OpenMidiLink(portArgument, error);
     EXPECT_NE(link, nullptr) << error;
     return link;
   }
-  std::unique_ptr<JackLink> OpenJackLink(const std::string& spec) {
+  std::unique_ptr<JackLink> OpenJackLink(const std::string& portArgument) {
     std::string error;
-    auto link = JackLink::Open(spec, error);
+    auto link = JackLink::Open(portArgument, error);
     EXPECT_NE(link, nullptr) << error;
     return link;
   }
@@ -156,7 +156,7 @@ TEST_F(JackTest, TheInstrumentAnswersARequestWithItsBank) {
 
 TEST_F(JackTest, PortsThatCannotBeOpenedAreRefusedWithTheReason) {
   struct Case {
-    std::string spec;
+    std::string portArgument;
     std::string server;  // empty: the test's own
     std::string reason;
   };
@@ -170,10 +170,10 @@ TEST_F(JackTest, PortsThatCannotBeOpenedAreRefusedWithTheReason) {
        "cannot open MIDI port jack:x: the JACK server is not running"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.portArgument);
     if (!c.server.empty()) setenv("JACK_DEFAULT_SERVER", c.server.c_str(), 1);
     std::string error;
-    EXPECT_EQ(OpenMidiLink(c.spec, error), nullptr);
+    EXPECT_EQ(OpenMidiLink(c.portArgument, error), nullptr);
     EXPECT_EQ(error, c.reason);
     server_->Use();
   }

@@ -161,7 +161,7 @@ struct Refusal {
 };
 
 // What Open says, from a process that has given up root.
-Refusal RefusalWithoutRoot(const std::string& spec) {
+Refusal RefusalWithoutRoot(const std::string& portArgument) {
   int channel[2];
   if (pipe(channel) != 0) return {0, "no pipe"};
   const pid_t child = fork();
@@ -178,7 +178,7 @@ Refusal RefusalWithoutRoot(const std::string& spec) {
     const int systemAnswer = 0;
 #endif
     std::string error;
-    const bool opened = PortIoBus::Open(spec, error) != nullptr;
+    const bool opened = PortIoBus::Open(portArgument, error) != nullptr;
     const std::string answer = std::to_string(systemAnswer) + " " + (opened ? "opened" : error);
     [[maybe_unused]] const ssize_t written = write(channel[1], answer.data(), answer.size());
     _exit(0);
@@ -199,7 +199,7 @@ Refusal RefusalWithoutRoot(const std::string& spec) {
 
 TEST(PortIoBusOpen, IsRefusedWithTheSystemsReasonWhereThePortsCannotBeHad) {
   struct Case {
-    std::string spec;
+    std::string portArgument;
     std::string error;  // empty: the machine's own reason
   };
   const std::vector<Case> cases = {
@@ -208,9 +208,9 @@ TEST(PortIoBusOpen, IsRefusedWithTheSystemsReasonWhereThePortsCannotBeHad) {
       {"io:", "cannot open MIDI port io:: the interface is reached at 330h only (io:330)"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
-    EXPECT_TRUE(NamesPortIo(c.spec));
-    const Refusal refusal = RefusalWithoutRoot(c.spec);
+    SCOPED_TRACE(c.portArgument);
+    EXPECT_TRUE(NamesPortIo(c.portArgument));
+    const Refusal refusal = RefusalWithoutRoot(c.portArgument);
     std::string expected = c.error;
     if (expected.empty()) {
 #if defined(__x86_64__) || defined(__i386__)

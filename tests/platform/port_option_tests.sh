@@ -18,7 +18,7 @@ export JACK_DEFAULT_SERVER=$server
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# refused SPEC LINE: the program refuses SPEC with exactly LINE on stderr (LINE ending in
+# refused PORT LINE: the program refuses PORT with exactly LINE on stderr (LINE ending in
 # "*": that beginning, then the system's own reason).
 refused() {
   "$program" --port="$1" </dev/null >"$scratch/out" 2>"$scratch/err"

@@ -1,6 +1,6 @@
-#include "shell/command_line.h"
-
 #include <gtest/gtest.h>
+
+#include "shell/command_line.h"
 
 namespace vostrika::shell {
 namespace {
@@ -8,7 +8,7 @@ namespace {
 TEST(CommandLine, OptionsAreTakenOutOfTheProgramWords) {
   const CommandLine line = ParseCommandLine({"TEST", "--port=demo", "/NM", "--list-ports"});
   EXPECT_EQ(line.words, (std::vector<std::string>{"TEST", "/NM"}));
-  EXPECT_EQ(line.portSpec, "demo");
+  EXPECT_EQ(line.portArgument, "demo");
   EXPECT_TRUE(line.listPorts);
   EXPECT_FALSE(line.help);
   EXPECT_TRUE(line.error.empty());
@@ -26,7 +26,7 @@ TEST(CommandLine, HelpAndVersion) {
   const CommandLine line = ParseCommandLine({"--help", "--version"});
   EXPECT_TRUE(line.help);
   EXPECT_TRUE(line.version);
-  EXPECT_NE(UsageText().find("--port=SPEC"), std::string::npos);
+  EXPECT_NE(UsageText().find("--port=PORT"), std::string::npos);
 }
 
 }  // namespace

@@ -8,14 +8,14 @@
 namespace vostrika::platform {
 namespace {
 
-TEST(RawMidiSpec, NamesACardADeviceAndPerhapsASubdevice) {
+TEST(RawMidiArgument, NamesACardADeviceAndPerhapsASubdevice) {
   const std::vector<std::pair<std::string, bool>> cases = {
       {"hw:0,0", true},   {"hw:1,0,3", true},    {"hw:VirMIDI,2", true}, {"hw:UM-2,0,1", true},
       {"hw:0", false},    {"hw:0,0,0,0", false}, {"hw:,0", false},       {"hw:0,a", false},
       {"hw:0,0,", false}, {"hw:", false},        {"hw:0, 0", false},     {"hw0,0", false},
   };
-  for (const auto& [spec, wellFormed] : cases) {
-    EXPECT_EQ(WellFormedRawMidiSpec(spec), wellFormed) << spec;
+  for (const auto& [portArgument, wellFormed] : cases) {
+    EXPECT_EQ(WellFormedRawMidiArgument(portArgument), wellFormed) << portArgument;
   }
 }
 
@@ -67,7 +67,7 @@ TEST(MidiPortRefusal, NamesThePortAndTheReason) {
                                       ? "no sequencer port matches vostrika-no-such-client"
                                       : "no ALSA sequencer (";
   struct Case {
-    std::string spec;
+    std::string portArgument;
     std::string error;
     bool whole;  // else the beginning, followed by the system's own reason
   };
@@ -81,9 +81,9 @@ TEST(MidiPortRefusal, NamesThePortAndTheReason) {
        !noSequencer.ends_with("(")},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.portArgument);
     std::string error;
-    EXPECT_EQ(OpenMidiLink(c.spec, error), nullptr);
+    EXPECT_EQ(OpenMidiLink(c.portArgument, error), nullptr);
     if (c.whole) {
       EXPECT_EQ(error, c.error);
     } else {
