@@ -1,6 +1,7 @@
 #include "transfer/receive_dump.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -128,6 +129,13 @@ int IdleWaitMs(std::int32_t idlePasses) {
   return static_cast<int>(std::clamp(untilTimeOut, 1, LongestIdleWaitMs));
 }
 
+// Whole milliseconds since `start`, rounded up, at least 1: one idle pass or more.
+std::int32_t MillisecondsSince(platform::Instant start) {
+  const auto elapsed = platform::Now() - start;
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(elapsed).count();
+  return static_cast<std::int32_t>(std::max<std::int64_t>(ms, 1));
+}
+
 ReceiveEnd RunReceiveLoop() {
   std::int32_t idlePasses = 0;
   StreamWatch watch;
@@ -138,10 +146,11 @@ ReceiveEnd RunReceiveLoop() {
       idlePasses = 0;
       if (const std::optional<ReceiveEnd> end = CopyNextByte(watch)) return *end;
     } else {
-      const int waitMs = IdleWaitMs(idlePasses);
-      platform::WaitForInput(waitMs);
+      const platform::Instant waitStart = platform::Now();
+      platform::WaitForInput(IdleWaitMs(idlePasses));
       NoteArrivals(watch);
-      if (shell::Settings.UseTimeOut) idlePasses += waitMs;
+      // A wait that input cut short counts only the milliseconds it lasted.
+      if (shell::Settings.UseTimeOut) idlePasses += MillisecondsSince(waitStart);
     }
     if (shell::Settings.AckEnabled && idlePasses > shell::Settings.TimeOutCount) {
       SendAcknowledge();
