@@ -6,7 +6,7 @@
 //                                 (200,000 bytes of messages) for the peers to use
 //   receive PORT FILE READY       opens PORT, creates READY, takes input until it has
 //                                 FILE's length (or 3 s of quiet), compares
-//   send PORT FILE                sends FILE through PORT, 1 KiB every 20 ms: amidi's
+//   send PORT FILE                sends FILE through PORT, 1 KiB every 50 ms: amidi's
 //                                 buffer holds 4 KiB and has no flow control, and the
 //                                 emulated machine may stall it for a while
 //   refuse PORT TEXT              PORT must be refused with a message containing TEXT
@@ -36,7 +36,7 @@ using vostrika::platform::OpenMidiLink;
 constexpr std::size_t BankBytes = 4104;
 constexpr std::size_t DumpBytes = 200'000;
 constexpr std::size_t PeerChunkBytes = 1024;
-constexpr auto PeerChunkPause = std::chrono::microseconds(20'000);
+constexpr auto PeerChunkPause = std::chrono::milliseconds(50);
 constexpr auto Quiet = std::chrono::milliseconds(3000);
 constexpr auto LossPatience = std::chrono::seconds(5);
 
