@@ -7,9 +7,7 @@ directory=$(mktemp -d)
 trap 'cleanup; rm -rf "$directory"' EXIT
 
 quit_through_the_menu() {
-  wait_for "MIDI <-- Beta 18-04-91 --> MS-DOS"
-  send_keys Escape
-  wait_for "Bufferstatus: <EMPTY>"
+  pass_about_box
   send_keys F
   send_keys Q
 }

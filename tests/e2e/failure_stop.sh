@@ -5,10 +5,8 @@
 # notice, Enter ends the program with exit code 1 and the terminal is itself again.
 source "$(dirname "$0")/tmux_session.sh"
 program=$1
-here=$(cd "$(dirname "$0")" && pwd)
 directory=$(mktemp -d)
-peer=
-trap 'cleanup; [[ -z "$peer" ]] || kill "$peer" 2>/dev/null || true; rm -rf "$directory"' EXIT
+trap 'cleanup; rm -rf "$directory"' EXIT
 printf '; requests for the stand-in instrument\r\n"Stand-in bank" F0 7D 10 01 F7\r\n' >"$directory/vostrika.drq"
 # The text begins and ends with a blank; the terminal's capture drops the last one.
 failure_text="Cannot Sent Data To Mpu. Check Interface and Cable"
@@ -33,15 +31,9 @@ expect_the_failure_stop() {
   screen_text | grep -qF "You can disable this message by adding /NM" || fail "the notice did not stay"
 }
 
-start_menu() {
-  wait_for "MIDI <-- Beta 18-04-91 --> MS-DOS"
-  send_keys Escape
-  wait_for "Bufferstatus: <EMPTY>"
-}
-
 # Nothing behind the interface: the request is the first byte sent.
 start_observed_program "$directory" "$program" --port=none
-start_menu
+pass_about_box
 send_keys R
 send_keys R
 wait_for "Stand-in bank"
@@ -52,15 +44,10 @@ new_terminal
 # The instrument sends 280 of its 560 bytes, then its cable is pulled.
 received="$directory/instrument-received.bin"
 sent="$directory/instrument-sent.bin"
-peer_output="$directory/instrument-path"
-/usr/bin/python3 "$here/pty_instrument.py" "$received" --sent "$sent" --close-after 280 >"$peer_output" &
-peer=$!
-for _ in $(seq 50); do [[ -s "$peer_output" ]] && break; sleep 0.1; done
-device=$(head -n 1 "$peer_output")
-[[ -n "$device" ]] || fail "the instrument did not start"
+start_instrument "$directory" "$received" --sent "$sent" --close-after 280
 
 start_observed_program "$directory" "$program" "--port=$device"
-start_menu
+pass_about_box
 send_keys R
 send_keys R
 wait_for "Stand-in bank"

@@ -4,23 +4,15 @@
 # exactly the bytes it sent, and the dump file holds them too.
 source "$(dirname "$0")/tmux_session.sh"
 program=$1
-here=$(cd "$(dirname "$0")" && pwd)
 directory=$(mktemp -d)
 received="$directory/instrument-received.bin"
-peer_output="$directory/instrument-path"
 printf '; requests for the stand-in instrument\r\n"Stand-in bank" F0 7D 10 01 F7\r\n' >"$directory/vostrika.drq"
 
-/usr/bin/python3 "$here/pty_instrument.py" "$received" >"$peer_output" &
-peer=$!
-trap 'cleanup; kill $peer 2>/dev/null || true; rm -rf "$directory"' EXIT
-for _ in $(seq 50); do [[ -s "$peer_output" ]] && break; sleep 0.1; done
-device=$(head -n 1 "$peer_output")
-[[ -n "$device" ]] || fail "the instrument did not start"
+trap 'cleanup; rm -rf "$directory"' EXIT
+start_instrument "$directory" "$received"
 
 start_program "$directory" "$program" "--port=$device" /NM
-wait_for "MIDI <-- Beta 18-04-91 --> MS-DOS"
-send_keys Escape
-wait_for "Bufferstatus: <EMPTY>"
+pass_about_box
 
 # Receive / Send data, Receive Dump, the second entry of the request list.
 send_keys R

@@ -8,9 +8,7 @@ trap 'cleanup; rm -rf "$directory"' EXIT
 
 start_and_open_setup() {
   start_program "$directory" "$program" --port=none /NM
-  wait_for "MIDI <-- Beta 18-04-91 --> MS-DOS"
-  send_keys Escape
-  wait_for "Bufferstatus: <EMPTY>"
+  pass_about_box
   send_keys S
   wait_for "Block Delay"
 }

@@ -7,9 +7,7 @@ directory=$(mktemp -d)
 trap 'cleanup; rm -rf "$directory"' EXIT
 
 start_program "$directory" "$program" --port=none /NM
-wait_for "MIDI <-- Beta 18-04-91 --> MS-DOS"   # the about box, over the background
-send_keys Escape                              # it goes at the first key
-wait_for "Bufferstatus: <EMPTY>"
+pass_about_box
 screen_row 25 | grep -qE "^Bufferstatus: <EMPTY>     " || fail "no status line on row 25"
 # The menu bar covers the title while the menu is open; Desk shows the about box over
 # the main screen, with the title bar back on row 2.

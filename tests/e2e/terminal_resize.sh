@@ -4,28 +4,20 @@
 # the end the whole dump. Then a very large window: the 80x25 screen at its top left.
 source "$(dirname "$0")/tmux_session.sh"
 program=$1
-here=$(cd "$(dirname "$0")" && pwd)
 directory=$(mktemp -d)
 received="$directory/instrument-received.bin"
 sent="$directory/instrument-sent.bin"
-peer_output="$directory/instrument-path"
 printf '; requests for the stand-in instrument\r\n"Stand-in bank" F0 7D 10 01 F7\r\n' >"$directory/vostrika.drq"
 
 # 256 voices: 17,920 bytes, almost six seconds at the MIDI wire rate.
-/usr/bin/python3 "$here/pty_instrument.py" "$received" --voices 256 --sent "$sent" >"$peer_output" &
-peer=$!
-trap 'cleanup; kill "$peer" 2>/dev/null || true; rm -rf "$directory"' EXIT
-for _ in $(seq 50); do [[ -s "$peer_output" ]] && break; sleep 0.1; done
-device=$(head -n 1 "$peer_output")
-[[ -n "$device" ]] || fail "the instrument did not start"
+trap 'cleanup; rm -rf "$directory"' EXIT
+start_instrument "$directory" "$received" --voices 256 --sent "$sent"
 
 resize() { tmux -L "$E2E_SOCKET" resize-window -t "$E2E_SESSION" -x "$1" -y "$2"; }
 processed() { screen_text | sed -n 's/.*Processed \([0-9]*\) bytes.*/\1/p'; }
 
 start_program "$directory" "$program" "--port=$device" /NM
-wait_for "MIDI <-- Beta 18-04-91 --> MS-DOS"
-send_keys Escape
-wait_for "Bufferstatus: <EMPTY>"
+pass_about_box
 send_keys R
 send_keys R
 wait_for "Stand-in bank"

@@ -5,10 +5,8 @@
 # file is written half or changed.
 source "$(dirname "$0")/tmux_session.sh"
 program=$1
-here=$(cd "$(dirname "$0")" && pwd)
 directory=$(mktemp -d)
-peer=
-trap 'cleanup; [[ -z "$peer" ]] || kill "$peer" 2>/dev/null || true; rm -rf "$directory"' EXIT
+trap 'cleanup; rm -rf "$directory"' EXIT
 printf '; requests for the stand-in instrument\r\n"Stand-in bank" F0 7D 10 01 F7\r\n' >"$directory/vostrika.drq"
 # A dump that takes half a minute to send: F0, 29,998 data bytes, F7.
 /usr/bin/python3 -c 'import sys; sys.stdout.buffer.write(b"\xf0" + bytes(i % 0x80 for i in range(29998)) + b"\xf7")' \
@@ -16,18 +14,6 @@ printf '; requests for the stand-in instrument\r\n"Stand-in bank" F0 7D 10 01 F7
 cp "$directory/BIG.MEX" "$directory/big-before.bin"
 
 received="$directory/instrument-received.bin"
-peer_output="$directory/instrument-path"
-
-# A fresh instrument for each run: it answers one request and ends with the program.
-start_instrument() {
-  [[ -z "$peer" ]] || kill "$peer" 2>/dev/null || true
-  : >"$peer_output"
-  /usr/bin/python3 "$here/pty_instrument.py" "$received" >"$peer_output" &
-  peer=$!
-  for _ in $(seq 50); do [[ -s "$peer_output" ]] && break; sleep 0.1; done
-  device=$(head -n 1 "$peer_output")
-  [[ -n "$device" ]] || fail "the instrument did not start"
-}
 
 # The program itself, below the pane's shells.
 program_pid() {
@@ -73,11 +59,10 @@ for signal in TERM HUP INT; do
   for moment in receive save send; do
     what="SIG$signal during the $moment"
     : >"$received"
-    start_instrument
+    # A fresh instrument for each run: it answers one request and ends with the program.
+    start_instrument "$directory" "$received"
     start_observed_program "$directory" "$program" "--port=$device"
-    wait_for "MIDI <-- Beta 18-04-91 --> MS-DOS"
-    send_keys Escape
-    wait_for "Bufferstatus: <EMPTY>"
+    pass_about_box
     reach "$moment"
     pid=$(program_pid)
     [[ -n "$pid" ]] || fail "$what: no program to signal"

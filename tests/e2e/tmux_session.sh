@@ -14,14 +14,50 @@ fail() {
   exit 1
 }
 
-cleanup() {
+stop_terminal() {
   tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
   rm -f "$E2E_STATUS" "$E2E_TERMINAL.before" "$E2E_TERMINAL.after"
 }
 
+# The stand-in instrument (tests/e2e/pty_instrument.py), when a test started one.
+E2E_INSTRUMENT=
+
+stop_instrument() {
+  [[ -z "$E2E_INSTRUMENT" ]] || kill "$E2E_INSTRUMENT" 2>/dev/null || true
+  E2E_INSTRUMENT=
+}
+
+cleanup() {
+  stop_terminal
+  stop_instrument
+}
+
+# start_instrument DIRECTORY ARGUMENTS...: a fresh stand-in instrument on a pseudo-terminal
+# (any one started before is stopped); `device` becomes the path the program connects to.
+start_instrument() {
+  local directory=$1
+  shift
+  stop_instrument
+  local path_file="$directory/instrument-path"
+  : >"$path_file"
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/pty_instrument.py" "$@" >"$path_file" &
+  E2E_INSTRUMENT=$!
+  for _ in $(seq 50); do [[ -s "$path_file" ]] && break; sleep 0.1; done
+  device=$(head -n 1 "$path_file")
+  [[ -n "$device" ]] || fail "the instrument did not start"
+}
+
+# pass_about_box: waits for the start-up about box, takes it away with a key, and waits
+# for the menu with its status line.
+pass_about_box() {
+  wait_for "MIDI <-- Beta 18-04-91 --> MS-DOS"
+  send_keys Escape
+  wait_for "Bufferstatus: <EMPTY>"
+}
+
 # new_terminal: the next start_program gets a server of its own.
 new_terminal() {
-  cleanup
+  stop_terminal
   E2E_SOCKET="vostrika-e2e-$$-$RANDOM"
 }
 trap cleanup EXIT
