@@ -32,14 +32,7 @@ std::string Contents(const fs::path& path) {
   return testing::ReadFile(path);
 }
 
-std::vector<std::string> NamesIn(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using testing::NamesIn;
 
 class DosFs : public ::testing::Test {
  protected:

@@ -26,14 +26,7 @@ namespace menu = testing::menu;
 
 enum class Moment { Receiving, SavePrompt, Sending };
 
-std::vector<std::string> NamesIn(const std::filesystem::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using testing::NamesIn;
 
 TEST(TerminationSignals, EndTheProgramWithTheInterfaceResetAndNoFileHalfWritten) {
   struct Case {

@@ -23,14 +23,7 @@ namespace keys = platform::keys;
 using platform::Attribute;
 using shell::Settings;
 
-std::vector<std::string> NamesIn(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using testing::NamesIn;
 
 // Whether the screen's list shows the name between the picker's frame lines.
 bool Lists(const platform::ScreenModel& screen, std::string_view name) {

@@ -23,14 +23,7 @@ using platform::Attribute;
 using shell::Settings;
 using testing::Shown;
 
-std::vector<std::string> NamesIn(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using testing::NamesIn;
 
 class SaveDumpTest : public ::testing::Test {
  protected:

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/emulated_bus.h"
 #include "platform/scripted_input.h"
@@ -59,6 +60,8 @@ class TestHost {
 // Writes a file under the host's directory (or any path), creating folders on the way.
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& path);
+// The names in a directory, sorted.
+std::vector<std::string> NamesIn(const std::filesystem::path& directory);
 
 // The folder of real dump files beside the project, or empty when it is absent.
 std::filesystem::path FixturesDirectory();
