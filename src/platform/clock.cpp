@@ -38,12 +38,16 @@ void DelayUntil(Instant deadline) {
   CheckForSignal();
 }
 
-void WaitForInput(int milliseconds) { WaitForInputUntil(Now() + Milliseconds(milliseconds)); }
+std::uint64_t InputMark() { return CurrentClock().InputMark(); }
 
-void WaitForInputUntil(Instant deadline) {
+void WaitForInput(int milliseconds, std::uint64_t mark) {
+  WaitForInputUntil(Now() + Milliseconds(milliseconds), mark);
+}
+
+void WaitForInputUntil(Instant deadline, std::uint64_t mark) {
   CheckForSignal();
   FlushScreenIfDue();
-  CurrentClock().WaitForInputUntil(deadline);
+  CurrentClock().WaitForInputUntil(deadline, mark);
 }
 
 }  // namespace vostrika::platform

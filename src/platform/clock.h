@@ -17,9 +17,12 @@ class Clock {
   virtual Instant Now() = 0;
   // Returns at the deadline (at once when it has passed).
   virtual void SleepUntil(Instant deadline) = 0;
+  // How many times input has been delivered so far. Taken before the program looks
+  // for input, it lets the wait that follows see input that came in between.
+  virtual std::uint64_t InputMark() = 0;
   // Returns at the deadline or earlier, as soon as MIDI input has been delivered
-  // to the interface after the call began (see NotifyInput).
-  virtual void WaitForInputUntil(Instant deadline) = 0;
+  // to the interface after `mark` was taken (see NotifyInput).
+  virtual void WaitForInputUntil(Instant deadline, std::uint64_t mark) = 0;
   // The interrupt side calls this after it has delivered input.
   virtual void NotifyInput() = 0;
   // Milliseconds since midnight, local time: the DOS time of day.
@@ -37,10 +40,13 @@ Instant Now();
 void Delay(int milliseconds);
 // Waits until `deadline`, as Delay.
 void DelayUntil(Instant deadline);
-// Waits up to `milliseconds` for MIDI input; returns early when input arrives.
-void WaitForInput(int milliseconds);
-// Waits until `deadline` for MIDI input; returns early when input arrives.
-void WaitForInputUntil(Instant deadline);
+// See Clock::InputMark: take it before looking for input, then wait with it.
+std::uint64_t InputMark();
+// Waits up to `milliseconds` for MIDI input; returns early when input has arrived
+// since `mark`, at once when it already has.
+void WaitForInput(int milliseconds, std::uint64_t mark);
+// Waits until `deadline` for MIDI input, as WaitForInput.
+void WaitForInputUntil(Instant deadline, std::uint64_t mark);
 
 constexpr Instant Milliseconds(std::int64_t ms) { return std::chrono::milliseconds(ms); }
 

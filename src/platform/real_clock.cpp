@@ -50,10 +50,9 @@ void RealClock::SleepUntil(Instant deadline) {
   }
 }
 
-void RealClock::WaitForInputUntil(Instant deadline) {
+void RealClock::WaitForInputUntil(Instant deadline, std::uint64_t mark) {
   std::unique_lock lock(mutex_);
-  const std::uint64_t generationAtStart = inputGeneration_;
-  while (inputGeneration_ == generationAtStart && !TerminationSignalPending()) {
+  while (inputGeneration_.load() == mark && !TerminationSignalPending()) {
     const Instant now = Now();
     if (now >= deadline) return;
     // steady_clock is CLOCK_MONOTONIC with the same zero, so the instants carry over.

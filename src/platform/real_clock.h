@@ -3,6 +3,7 @@
 // of the work that followed it), and the local time of day.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -21,9 +22,10 @@ class RealClock final : public Clock {
   Instant Now() override;
   // Returns at the deadline, or earlier once a termination signal is pending.
   void SleepUntil(Instant deadline) override;
-  // Returns at the deadline, when NotifyInput was called after the wait began, or
+  std::uint64_t InputMark() override { return inputGeneration_.load(); }
+  // Returns at the deadline, when NotifyInput was called after `mark` was taken, or
   // once a termination signal is pending.
-  void WaitForInputUntil(Instant deadline) override;
+  void WaitForInputUntil(Instant deadline, std::uint64_t mark) override;
   // Safe from any thread (the interrupt thread calls it).
   void NotifyInput() override;
   std::int64_t TimeOfDayMs() override;
@@ -31,7 +33,8 @@ class RealClock final : public Clock {
  private:
   std::mutex mutex_;
   std::condition_variable inputArrived_;
-  std::uint64_t inputGeneration_ = 0;  // counts NotifyInput calls
+  // Counts NotifyInput calls; changed under mutex_, so a wait cannot miss a change.
+  std::atomic<std::uint64_t> inputGeneration_{0};
 };
 
 }  // namespace vostrika::platform

@@ -25,10 +25,9 @@ void VirtualClock::SleepUntil(Instant deadline) {
   MoveTo(std::max(deadline, now_));
 }
 
-void VirtualClock::WaitForInputUntil(Instant deadline) {
-  inputDelivered_ = false;
+void VirtualClock::WaitForInputUntil(Instant deadline, std::uint64_t mark) {
   MoveTo(now_);
-  while (!inputDelivered_ && now_ < deadline) {
+  while (inputDeliveries_ == mark && now_ < deadline) {
     Instant next = machine_.nextEvent ? machine_.nextEvent() : Instant::max();
     if (next <= now_) next = now_ + std::chrono::microseconds(1);
     MoveTo(std::min(next, deadline));

@@ -23,8 +23,9 @@ class VirtualClock final : public Clock {
 
   Instant Now() override { return now_; }
   void SleepUntil(Instant deadline) override;
-  void WaitForInputUntil(Instant deadline) override;
-  void NotifyInput() override { inputDelivered_ = true; }
+  std::uint64_t InputMark() override { return inputDeliveries_; }
+  void WaitForInputUntil(Instant deadline, std::uint64_t mark) override;
+  void NotifyInput() override { ++inputDeliveries_; }
   std::int64_t TimeOfDayMs() override;
 
   // A run that would wait longer than this in virtual time has hung: it throws.
@@ -37,7 +38,7 @@ class VirtualClock final : public Clock {
 
   Instant now_{0};
   Instant horizon_ = std::chrono::hours(24);
-  bool inputDelivered_ = false;
+  std::uint64_t inputDeliveries_ = 0;
   Machine machine_;
 };
 

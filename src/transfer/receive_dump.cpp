@@ -80,11 +80,12 @@ void NoteArrivals(StreamWatch& watch) {
 void PauseForSlowStream(StreamWatch& watch) {
   const platform::Instant longest = platform::Now() + platform::Milliseconds(FewBytesPauseMs);
   for (;;) {
+    const std::uint64_t mark = platform::InputMark();
     NoteArrivals(watch);
     const platform::Instant end =
         std::min(longest, watch.lastArrival + platform::Milliseconds(FewBytesPauseMs));
     if (platform::Now() >= end) return;
-    platform::WaitForInputUntil(end);
+    platform::WaitForInputUntil(end, mark);
   }
 }
 
@@ -140,6 +141,8 @@ ReceiveEnd RunReceiveLoop() {
   std::int32_t idlePasses = 0;
   StreamWatch watch;
   for (;;) {
+    // Taken before the ring is looked at: a byte stored after the look ends the wait.
+    const std::uint64_t inputMark = platform::InputMark();
     if (RingOverrun()) return ReceiveEnd::Overrun;
     if (midiport::InputRing.writeIndex.load(std::memory_order_acquire) !=
         store::DumpBuffer.ByteCount) {
@@ -147,7 +150,7 @@ ReceiveEnd RunReceiveLoop() {
       if (const std::optional<ReceiveEnd> end = CopyNextByte(watch)) return *end;
     } else {
       const platform::Instant waitStart = platform::Now();
-      platform::WaitForInput(IdleWaitMs(idlePasses));
+      platform::WaitForInput(IdleWaitMs(idlePasses), inputMark);
       NoteArrivals(watch);
       // A wait that input cut short counts only the milliseconds it lasted.
       if (shell::Settings.UseTimeOut) idlePasses += MillisecondsSince(waitStart);

@@ -92,7 +92,7 @@ TEST_F(EmulatedBusTest, InputDueWhenTheProgramStartsAWaitArrivesAtOnce) {
 TEST_F(EmulatedBusTest, AWaitForInputEndsWhenTheFirstByteIsDelivered) {
   OpenInterface();
   host.link.Play(Milliseconds(30), {0xF0});
-  WaitForInput(100);
+  WaitForInput(100, InputMark());
   EXPECT_EQ(host.ElapsedMs(), 30);
   EXPECT_EQ(handlerRecord.deliveries, (std::vector<Delivery>{{0xF0, Milliseconds(30)}}));
 }

@@ -38,8 +38,9 @@ void StoringHandler() {
 
 std::size_t WaitForCount(std::size_t count) {
   for (int attempt = 0; attempt < WaitAttempts; ++attempt) {
+    const std::uint64_t mark = InputMark();
     if (received.count.load(std::memory_order_acquire) >= count) break;
-    WaitForInput(50);
+    WaitForInput(50, mark);
   }
   return received.count.load(std::memory_order_acquire);
 }

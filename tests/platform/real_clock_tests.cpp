@@ -70,7 +70,7 @@ TEST_F(RealClockTest, TerminationSignalEndsSleepsAndWaitsEarly) {
   RaiseTerminationForTesting(SIGTERM);
   Instant deadline = clock.Now() + LongWait;
   clock.SleepUntil(deadline);
-  clock.WaitForInputUntil(deadline);
+  clock.WaitForInputUntil(deadline, clock.InputMark());
   EXPECT_LT(clock.Now(), deadline);
   ResetProgramEndForTesting();
 
@@ -87,19 +87,29 @@ TEST_F(RealClockTest, TerminationSignalEndsSleepsAndWaitsEarly) {
   // ...or on another thread, which leaves only the flag to see.
   Later(std::chrono::milliseconds(20), [] { RaiseTerminationForTesting(SIGTERM); });
   deadline = clock.Now() + LongWait;
-  clock.WaitForInputUntil(deadline);
+  clock.WaitForInputUntil(deadline, clock.InputMark());
   EXPECT_LT(clock.Now(), deadline);
 }
 
-TEST_F(RealClockTest, WaitForInputEndsOnInputDeliveredAfterItBegan) {
-  clock.NotifyInput();  // before the wait: does not count
-  Instant deadline = clock.Now() + Milliseconds(20);
-  clock.WaitForInputUntil(deadline);
+TEST_F(RealClockTest, WaitForInputEndsOnInputDeliveredAfterTheMark) {
+  // Between the mark and the wait (the program looked, found nothing, and went to
+  // wait): the wait ends at once.
+  std::uint64_t mark = clock.InputMark();
+  clock.NotifyInput();
+  Instant deadline = clock.Now() + LongWait;
+  clock.WaitForInputUntil(deadline, mark);
+  EXPECT_LT(clock.Now(), deadline);
+
+  // Before the mark: does not count.
+  mark = clock.InputMark();
+  deadline = clock.Now() + Milliseconds(20);
+  clock.WaitForInputUntil(deadline, mark);
   EXPECT_GE(clock.Now(), deadline);
 
+  // During the wait.
   Later(std::chrono::milliseconds(20), [&] { clock.NotifyInput(); });
   deadline = clock.Now() + LongWait;
-  clock.WaitForInputUntil(deadline);
+  clock.WaitForInputUntil(deadline, clock.InputMark());
   EXPECT_LT(clock.Now(), deadline);
 }
 

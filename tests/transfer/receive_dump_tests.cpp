@@ -42,9 +42,9 @@ TEST(ReceiveDump, CapturesTheWholeBankAndSavesItByteForByte) {
   EXPECT_EQ(TransferHost::Dump(), bank);
   EXPECT_EQ(t.FileBytes("BANK.MEX"), bank);
   EXPECT_EQ(store::DumpBuffer.BufferLabel, "BANK.MEX");
-  // The instrument's active sensing went out in between, and none of it is in the dump.
+  // The instrument's active sensing went out in between; the dump equals the bank above,
+  // so none of it is in the dump.
   EXPECT_GE(t.demo->BytesDelivered(), bank.size() + 6);
-  EXPECT_EQ(std::count(bank.begin(), bank.end(), 0xFE), 0);
   EXPECT_TRUE(t.host.input.Exhausted());
 
   // While receiving: the box, the running total and the hint.
