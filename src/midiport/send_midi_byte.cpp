@@ -25,7 +25,7 @@ constexpr int TestModeFirstRow = 22;
 // its end waits for Enter.
 void ShowTestByte(std::uint8_t value) {
   if (value == platform::midi::StartOfExclusive) platform::GotoXY(1, TestModeFirstRow);
-  platform::ConsoleWrite("$" + ByteToHex(value) + " ");
+  platform::ConsoleWrite(std::string("$").append(ByteToHex(value)).append(" "));
   if (value == platform::midi::EndOfExclusive) platform::ReadLine();
 }
 
@@ -60,7 +60,7 @@ std::int16_t SendMidiByte(std::uint8_t kind, std::uint8_t value) {
     if (!sent) SendFailureStop();
   }
   const int blockDelayMs = value == platform::midi::EndOfExclusive ? shell::Settings.BlockDelay : 0;
-  PauseAfterSentByte(blockDelayMs + PauseAfterEveryByteMs);
+  PauseAfterSentByte(blockDelayMs + PauseAfterEveryByteMs, blockDelayMs);
   return 0;
 }
 

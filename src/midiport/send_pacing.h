@@ -14,8 +14,9 @@ inline constexpr platform::Instant PacingChainSlack = platform::Milliseconds(10)
 
 // Waits until `pauseMs` after the time the byte just sent was due. Time lost to a late
 // wake-up is made up by shorter pauses, but none shorter than half its length, so
-// bytes never leave faster than two a millisecond.
-void PauseAfterSentByte(int pauseMs);
+// bytes never leave faster than two a millisecond; and never shorter than `leastGapMs`
+// from now (the block delay after an F7, which the instrument needs whole).
+void PauseAfterSentByte(int pauseMs, int leastGapMs);
 
 void ResetSendPacing();
 
