@@ -194,7 +194,7 @@ void DemoInstrument::AdvanceTo(Instant now) {
 }
 
 void DemoInstrument::Hear(std::uint8_t byte, Instant now) {
-  heard_.push_back({byte, now});
+  if (settings_.keepsWhatItHears) heard_.push_back({byte, now});
   if (byte >= FirstRealTimeByte) return;  // real-time bytes do not interrupt a message
   if (byte == StartOfExclusive) {
     message_.assign(1, byte);
@@ -290,7 +290,7 @@ void DemoInstrument::StoreVoice(const std::vector<std::uint8_t>& message) {
 }
 
 std::unique_ptr<MidiLink> OpenDemoInstrument(std::string_view portArgument, std::string& error) {
-  DemoInstrumentSettings settings;
+  DemoInstrumentSettings settings{.keepsWhatItHears = false};
   const std::size_t colon = portArgument.find(':');
   std::string_view options =
       colon == std::string_view::npos ? std::string_view{} : portArgument.substr(colon + 1);

@@ -68,6 +68,9 @@ struct DemoInstrumentSettings {
   // 0: every byte of an answer is ready at once, as fast as the interface takes it.
   int bytesPerSecond = DemoWireBytesPerSecond;
   bool activeSensing = true;
+  // Every byte heard, kept for tests to read back (Heard); the program's demo keeps
+  // none, or each dump sent to it would stay in memory for the rest of the run.
+  bool keepsWhatItHears = true;
 };
 
 using DemoVoice = std::array<std::uint8_t, DemoVoiceDataBytes>;
@@ -94,7 +97,8 @@ class DemoInstrument final : public MidiLink {
     std::uint8_t value;
     Instant at;
   };
-  // Every byte the interface sent to the instrument, in order, with the time it came.
+  // Every byte the interface sent to the instrument, in order, with the time it came
+  // (none unless keepsWhatItHears).
   std::vector<HeardByte> Heard() const;
   std::array<DemoVoice, DemoVoiceCount> Voices() const;
   void SetVoice(int voice, const DemoVoice& data);

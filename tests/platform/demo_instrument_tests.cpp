@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/demo_instrument.h"
@@ -28,6 +30,16 @@ struct Arrival {
 class DemoInstrumentTest : public ::testing::Test {
  protected:
   DemoInstrumentTest() { InstallClock(clock); }
+
+  // The demo as --port= opens it, options and all; a refusal fails the test (GoogleTest
+  // reports the exception) rather than leaving a null reference behind.
+  DemoInstrument& Opened(std::string_view portArgument) {
+    std::string error;
+    opened = OpenDemoInstrument(portArgument, error);
+    auto* demo = dynamic_cast<DemoInstrument*>(opened.get());
+    if (demo == nullptr) throw std::runtime_error("the demo did not open: " + error);
+    return *demo;
+  }
 
   void Send(DemoInstrument& demo, const Bytes& bytes) {
     for (const std::uint8_t byte : bytes) EXPECT_TRUE(demo.Send(byte));
@@ -63,6 +75,7 @@ class DemoInstrumentTest : public ::testing::Test {
   }
 
   VirtualClock clock;
+  std::unique_ptr<MidiLink> opened;
 };
 
 TEST_F(DemoInstrumentTest, AnswersTheBankRequestWithThirtyTwoVoiceMessagesAtTheWireRate) {
@@ -135,7 +148,7 @@ TEST_F(DemoInstrumentTest, SendsActiveSensingEvery300MillisecondsUnlessQuiet) {
     EXPECT_EQ(arrivals[i].value, ActiveSensing);
     EXPECT_EQ(arrivals[i].at, start + DemoActiveSensingInterval * (i + 1) + WireByteTime);
   }
-  DemoInstrument quiet({.activeSensing = false});
+  DemoInstrument& quiet = Opened("demo:quiet");
   EXPECT_EQ(quiet.NextInputTime(), Instant::max());
   EXPECT_TRUE(RunUntil(quiet, clock.Now() + 3s).empty());
 }
@@ -197,12 +210,23 @@ TEST_F(DemoInstrumentTest, StoresAVoiceMessageSentToItAndRefusesABrokenOne) {
 }
 
 TEST_F(DemoInstrumentTest, TheFastSettingHasEveryByteReadyAtOnce) {
-  DemoInstrument demo({.bytesPerSecond = 0, .activeSensing = false});
+  DemoInstrument& demo = Opened("demo:fast,quiet");
   Send(demo, BankRequest);
   const std::vector<Arrival> arrivals = RunUntil(demo, 1s);
   ASSERT_EQ(arrivals.size(), DemoVoiceCount * DemoVoiceMessageBytes);
   EXPECT_EQ(arrivals.front().at, DemoReplyLatency);
   EXPECT_EQ(arrivals.back().at, DemoReplyLatency);
+}
+
+TEST_F(DemoInstrumentTest, TheProgramsDemoKeepsNothingOfWhatItHears) {
+  DemoInstrument& demo = Opened("demo");
+  // A dump sent back still reaches its voices; only the record of the bytes is not kept.
+  DemoVoice voice = FactoryVoice(3);
+  voice[0] = 'Z';
+  Send(demo, DemoVoiceMessage(3, voice));
+  RunUntil(demo, 1s);
+  EXPECT_EQ(demo.Voices()[3], voice);
+  EXPECT_TRUE(demo.Heard().empty());
 }
 
 TEST(OpenDemoInstrument, TakesItsOptionsAndRefusesOthers) {
