@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -15,7 +16,8 @@ namespace {
 constexpr Instant LongestPoll = std::chrono::hours(1);
 }  // namespace
 
-WakeDescriptor::WakeDescriptor() : descriptor_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+WakeDescriptor::WakeDescriptor()
+    : descriptor_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), failure_(descriptor_ < 0 ? errno : 0) {}
 
 WakeDescriptor::~WakeDescriptor() {
   if (descriptor_ >= 0) close(descriptor_);

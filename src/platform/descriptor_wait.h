@@ -17,8 +17,9 @@ class WakeDescriptor {
   WakeDescriptor(const WakeDescriptor&) = delete;
   WakeDescriptor& operator=(const WakeDescriptor&) = delete;
 
-  // False when the system could not give an eventfd.
+  // False when the system could not give an eventfd; Failure() says why (an errno).
   bool Valid() const { return descriptor_ >= 0; }
+  int Failure() const { return failure_; }
   // Readable (POLLIN) from a Wake until the next Drain.
   int Descriptor() const { return descriptor_; }
   // Safe from any thread, also from a real-time audio thread (one write, never blocks).
@@ -27,6 +28,7 @@ class WakeDescriptor {
 
  private:
   int descriptor_;
+  int failure_;
 };
 
 // ppoll until one of `watched` has an event, or `deadline` on the installed clock

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,27 +65,22 @@ std::unique_ptr<DevicePathLink> DevicePathLink::Open(const std::string& path, st
       }
     }
   }
-  const int wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (wake < 0) {
-    error = Refusal(path, SystemReason());
-    if (saved) tcsetattr(descriptor, TCSANOW, &*saved);
-    close(descriptor);
+  std::unique_ptr<DevicePathLink> link(new DevicePathLink(descriptor, !fifo, saved));
+  if (!link->wake_.Valid()) {
+    // The link puts the terminal back and closes the descriptor as it goes.
+    error = Refusal(path, std::strerror(link->wake_.Failure()));
     return nullptr;
   }
-  return std::unique_ptr<DevicePathLink>(new DevicePathLink(descriptor, wake, !fifo, saved));
+  return link;
 }
 
-DevicePathLink::DevicePathLink(int descriptor, int wakeDescriptor, bool carriesInput,
+DevicePathLink::DevicePathLink(int descriptor, bool carriesInput,
                                std::optional<termios> savedTerminal)
-    : descriptor_(descriptor),
-      wakeDescriptor_(wakeDescriptor),
-      carriesInput_(carriesInput),
-      savedTerminal_(savedTerminal) {}
+    : descriptor_(descriptor), carriesInput_(carriesInput), savedTerminal_(savedTerminal) {}
 
 DevicePathLink::~DevicePathLink() {
   if (savedTerminal_) tcsetattr(descriptor_, TCSANOW, &*savedTerminal_);
   close(descriptor_);
-  close(wakeDescriptor_);
 }
 
 bool DevicePathLink::Send(std::uint8_t byte) {
@@ -116,14 +110,11 @@ void DevicePathLink::Receive(std::vector<std::uint8_t>& bytes) {
 }
 
 void DevicePathLink::WaitForInput(Instant deadline) {
-  std::array<pollfd, 2> watched{{{wakeDescriptor_, POLLIN, 0}, {descriptor_, POLLIN, 0}}};
+  std::array<pollfd, 2> watched{{{wake_.Descriptor(), POLLIN, 0}, {descriptor_, POLLIN, 0}}};
   // Once the link is lost the descriptor would report its hang-up at once, every time.
   const bool watchLink = carriesInput_ && connected_.load();
   if (PollUntil(std::span(watched.data(), watchLink ? 2 : 1), deadline) <= 0) return;
-  if ((watched[0].revents & POLLIN) != 0) {
-    std::uint64_t count = 0;
-    [[maybe_unused]] const ssize_t drained = read(wakeDescriptor_, &count, sizeof count);
-  }
+  if ((watched[0].revents & POLLIN) != 0) wake_.Drain();
   // A hang-up with bytes still to read is noticed by Receive once they are taken.
   if (watchLink && (watched[1].revents & HangUp) != 0 && (watched[1].revents & POLLIN) == 0) {
     Lost();
@@ -138,8 +129,7 @@ bool DevicePathLink::Connected() {
 }
 
 void DevicePathLink::Interrupt() {
-  const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = write(wakeDescriptor_, &one, sizeof one);
+  wake_.Wake();
 }
 
 }  // namespace vostrika::platform

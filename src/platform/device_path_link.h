@@ -1,7 +1,7 @@
 // A MIDI link through a file system path carrying raw MIDI bytes: a character device
-// (/dev/snd/midiC1D0, a serial MIDI adapter), a pseudo-terminal (a test peer), or a
-// FIFO. A terminal is put in raw mode, so every byte value passes unchanged, and
-// its settings are put back at the end.
+// (a serial MIDI adapter; an ALSA raw MIDI node goes to the raw MIDI link instead), a
+// pseudo-terminal (a test peer), or a FIFO. A terminal is put in raw mode, so every
+// byte value passes unchanged, and its settings are put back at the end.
 //
 // A FIFO carries one direction only: the bytes sent go into it (for a reader that
 // captures them) and nothing comes in; reading it would hand the program its own
@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/descriptor_wait.h"
 #include "platform/midi_link.h"
 
 namespace vostrika::platform {
@@ -38,13 +39,12 @@ class DevicePathLink final : public MidiLink {
   void Interrupt() override;
 
  private:
-  DevicePathLink(int descriptor, int wakeDescriptor, bool carriesInput,
-                 std::optional<termios> savedTerminal);
+  DevicePathLink(int descriptor, bool carriesInput, std::optional<termios> savedTerminal);
   void Lost() { connected_.store(false); }
 
   int descriptor_;
-  // An eventfd that Interrupt makes readable, to end a poll in progress.
-  int wakeDescriptor_;
+  // Interrupt makes it readable, to end a poll in progress.
+  WakeDescriptor wake_;
   bool carriesInput_;
   std::optional<termios> savedTerminal_;
   std::atomic<bool> connected_{true};

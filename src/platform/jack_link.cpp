@@ -33,6 +33,9 @@ constexpr Instant ConnectionCheckInterval = Milliseconds(100);
 
 std::string JackReason(jack_status_t status) {
   if ((status & JackServerFailed) != 0) return "the JACK server is not running";
+  if ((status & JackVersionError) != 0) return "the JACK server speaks another protocol version";
+  if ((status & JackShmFailure) != 0) return "JACK's shared memory cannot be reached";
+  if ((status & JackServerError) != 0) return "the JACK server could not make the client";
   return "JACK refused the client (status " + std::to_string(static_cast<int>(status)) + ")";
 }
 
@@ -80,7 +83,7 @@ bool JackLink::Start(std::string_view portArgument, std::string_view name, std::
     return false;
   }
   if (!wake_.Valid()) {
-    error = PortRefusal(portArgument, std::strerror(ENOMEM));
+    error = PortRefusal(portArgument, std::strerror(wake_.Failure()));
     return false;
   }
   jack_set_process_callback(client_, Process, this);

@@ -17,7 +17,7 @@ namespace {
 using OpenLink = std::unique_ptr<MidiLink> (*)(std::string_view portArgument, std::string& error);
 
 struct LinkKind {
-  // The whole portArgument ("none"), or its beginning when it ends in ':' ("hw:").
+  // The whole argument of --port= ("none"), or its beginning when it ends in ':' ("hw:").
   std::string_view name;
   OpenLink open;
 };
@@ -32,7 +32,13 @@ std::unique_ptr<MidiLink> OpenNothing(std::string_view, std::string&) {
 }
 
 std::unique_ptr<MidiLink> OpenPath(std::string_view portArgument, std::string& error) {
-  return DevicePathLink::Open(std::string(portArgument), error);
+  const std::string path(portArgument);
+  // An ALSA raw MIDI device node gets the raw MIDI link, which guards the kernel's
+  // output buffer and enlarges its input buffer.
+  if (const auto alsaPort = RawMidiArgumentOfDeviceNode(path)) {
+    return RawMidiLink::Open(*alsaPort, error, path);
+  }
+  return DevicePathLink::Open(path, error);
 }
 
 std::unique_ptr<MidiLink> OpenRawMidi(std::string_view portArgument, std::string& error) {

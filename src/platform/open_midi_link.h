@@ -12,7 +12,7 @@
 namespace vostrika::platform {
 
 // The link, or nullptr with a message naming the port and the reason in `error`.
-// An empty portArgument (no port named) gives the first ALSA raw MIDI port, or nothing behind
+// An empty `portArgument` (no port named) gives the first ALSA raw MIDI port, or nothing behind
 // the interface when there is none.
 std::unique_ptr<MidiLink> OpenMidiLink(std::string_view portArgument, std::string& error);
 

@@ -48,9 +48,12 @@ std::unique_ptr<PortIoBus> PortIoBus::Open(std::string_view portArgument, std::s
 #ifdef VOSTRIKA_HAS_PORT_IO
   if (ioperm(mpu401::DataPort, CardPortCount, 1) != 0) {
     const int reason = errno;
-    error = PortRefusal(portArgument, std::string("no access to the I/O ports 330h-331h (") +
-                                          std::strerror(reason) +
-                                          (reason == EPERM ? "; port I/O needs root)" : ")"));
+    error = PortRefusal(
+        portArgument,
+        std::string("no access to the I/O ports 330h-331h (") + std::strerror(reason) +
+            (reason == EPERM
+                 ? "; port I/O needs root (CAP_SYS_RAWIO) and a kernel without lockdown)"
+                 : ")"));
     return nullptr;
   }
   auto bus = std::make_unique<PortIoBus>(

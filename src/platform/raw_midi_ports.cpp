@@ -63,8 +63,10 @@ void AddPortsOfDevice(snd_ctl_t* control, snd_rawmidi_info_t* info, int card, in
 }  // namespace
 
 std::string RawMidiPortArgument(const RawMidiPort& port) {
-  std::string portArgument = "hw:" + std::to_string(port.card) + "," + std::to_string(port.device);
-  if (port.subdevice != AnySubdevice) portArgument += "," + std::to_string(port.subdevice);
+  std::string portArgument = "hw:";
+  portArgument.append(std::to_string(port.card)).append(",").append(std::to_string(port.device));
+  if (port.subdevice != AnySubdevice)
+    portArgument.append(",").append(std::to_string(port.subdevice));
   return portArgument;
 }
 

@@ -2,9 +2,10 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
+#include <utility>
+
+#include "platform/decimal_digits.h"
 
 namespace vostrika::platform {
 
@@ -12,12 +13,6 @@ namespace {
 
 constexpr unsigned ReadableCaps = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
 constexpr unsigned WritableCaps = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
-
-bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
-  });
-}
 
 bool NumberIs(std::string_view digits, int value) {
   return digits == std::to_string(value);

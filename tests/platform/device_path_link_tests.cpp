@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <thread>
 
 #include "platform/device_path_link.h"
 #include "platform/open_midi_link.h"
@@ -116,13 +117,21 @@ TEST_F(DevicePathLinkTest, AFifoTakesTheBytesSentAndHandsNoneBack) {
   close(reader);
 }
 
-TEST_F(DevicePathLinkTest, InterruptEndsAWaitInProgress) {
+TEST_F(DevicePathLinkTest, InterruptEndsAWaitInProgressOrTheNextOne) {
   auto link = OpenOrFail(peer.Path());
   ASSERT_NE(link, nullptr);
+  const auto waitEndsEarly = [&link] {
+    const auto before = std::chrono::steady_clock::now();
+    link->WaitForInput(Now() + std::chrono::seconds(30));
+    return std::chrono::steady_clock::now() - before < std::chrono::seconds(20);
+  };
   link->Interrupt();
-  const auto before = std::chrono::steady_clock::now();
-  link->WaitForInput(Now() + std::chrono::seconds(30));
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(20));
+  EXPECT_TRUE(waitEndsEarly()) << "an interrupt before the wait";
+  std::jthread interrupter([&link] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    link->Interrupt();
+  });
+  EXPECT_TRUE(waitEndsEarly()) << "an interrupt during the wait";
 }
 
 TEST(OpenMidiLink, NamesAndRefusals) {

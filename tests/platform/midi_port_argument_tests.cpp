@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "platform/open_midi_link.h"
 #include "platform/raw_midi_link.h"
 #include "platform/sequencer_ports.h"
@@ -16,6 +18,37 @@ TEST(RawMidiArgument, NamesACardADeviceAndPerhapsASubdevice) {
   };
   for (const auto& [portArgument, wellFormed] : cases) {
     EXPECT_EQ(WellFormedRawMidiArgument(portArgument), wellFormed) << portArgument;
+  }
+}
+
+TEST(RawMidiArgument, OfADeviceNodeIsItsCardAndDevice) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"/dev/snd/midiC1D0", "hw:1,0"},       {"/dev/snd/midiC12D3", "hw:12,3"},
+      {"/dev/snd/midiC1", std::nullopt},     {"/dev/snd/midiC1D", std::nullopt},
+      {"/dev/snd/midiCD0", std::nullopt},    {"/dev/snd/midiC1D0x", std::nullopt},
+      {"/dev/snd/controlC0", std::nullopt},  {"/tmp/snd/midiC1D0", std::nullopt},
+      {"/dev/snd/midiC1D0/x", std::nullopt},
+  };
+  for (const auto& [path, portArgument] : cases) {
+    EXPECT_EQ(RawMidiArgumentOfNodePath(path), portArgument) << path;
+  }
+}
+
+TEST(RawMidiOpenFailure, ABusyDirectionIsTheReason) {
+  struct Case {
+    int bothWays, outputOnly, inputOnly, reason;
+  };
+  // An output-only port held by another program; a port with both directions busy;
+  // a port that is not there at all.
+  const std::vector<Case> cases = {
+      {-ENXIO, -EBUSY, -ENXIO, -EBUSY},
+      {-ENODEV, -ENODEV, -EBUSY, -EBUSY},
+      {-ENOENT, -ENOENT, -ENOENT, -ENOENT},
+      {-ENXIO, -ENXIO, -ENXIO, -ENXIO},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RawMidiOpenFailure(c.bothWays, c.outputOnly, c.inputOnly), c.reason)
+        << c.bothWays << " " << c.outputOnly << " " << c.inputOnly;
   }
 }
 

@@ -218,7 +218,9 @@ TEST(PortIoBusOpen, IsRefusedWithTheSystemsReasonWhereThePortsCannotBeHad) {
       expected =
           std::string("cannot open MIDI port io:330: no access to the I/O ports 330h-331h (") +
           std::strerror(refusal.systemAnswer) +
-          (refusal.systemAnswer == EPERM ? "; port I/O needs root)" : ")");
+          (refusal.systemAnswer == EPERM
+               ? "; port I/O needs root (CAP_SYS_RAWIO) and a kernel without lockdown)"
+               : ")");
 #else
       expected = "cannot open MIDI port io:330: port I/O needs an x86 machine";
 #endif

@@ -5,15 +5,16 @@
 #
 #   port_option_tests.sh PROGRAM
 set -uo pipefail
+source "$(dirname "$0")/../support/jack_server.sh"
 program=$1
 scratch=$(mktemp -d)
 server=vostrika-options-$$
-jackd_pid=
 finish() {
-  [[ -n $jackd_pid ]] && kill "$jackd_pid" 2>/dev/null && wait "$jackd_pid" 2>/dev/null
+  stop_jack_server
   rm -rf "$scratch"
 }
 trap finish EXIT
+# The refusals below meet no server a user may have running.
 export JACK_DEFAULT_SERVER=$server
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -55,9 +56,7 @@ refused "$scratch/no-such-port" "vostrika: cannot open MIDI port $scratch/no-suc
 listed "Built in:" "JACK"
 
 if [[ -x /usr/bin/jackd ]]; then
-  /usr/bin/jackd -n "$server" -d dummy -r 48000 -p 256 >/dev/null 2>&1 &
-  jackd_pid=$!
-  for _ in $(seq 2000); do jack_lsp >/dev/null 2>&1 && break; sleep 0.005; done
+  start_jack_server "$server" || fail "jackd did not come up"
   refused "jack:vostrika-no-such-peer" \
     "vostrika: cannot open MIDI port jack:vostrika-no-such-peer: no JACK MIDI port matches vostrika-no-such-peer"
   listed "JACK MIDI ports" "vostrika-no-such-peer"
