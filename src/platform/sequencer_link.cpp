@@ -1,15 +1,12 @@
 #include "platform/sequencer_link.h"
 
-#include <RtMidi.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 #include "platform/alsa_quiet.h"
+#include "platform/midi_bytes.h"
 #include "platform/port_refusal.h"
 #include "platform/sequencer_ports.h"
 
@@ -21,8 +18,8 @@ constexpr std::string_view Prefix = "seq:";
 constexpr const char* ClientName = "vostrika";
 constexpr const char* InputPortName = "in";
 constexpr const char* OutputPortName = "out";
-// Decoding a channel or system message needs no more than this.
-constexpr std::size_t DecodedMessageBytes = 16;
+// Decoding or encoding a channel or system message needs no more than this.
+constexpr std::size_t CodedMessageBytes = 16;
 // How often the interrupt thread looks whether the connections still stand.
 constexpr Instant ConnectionCheckInterval = Milliseconds(100);
 
@@ -31,23 +28,6 @@ snd_seq_addr_t Address(int client, int port) {
 }
 snd_seq_addr_t Address(const SequencerPort& port) {
   return Address(port.client, port.port);
-}
-
-// RtMidi makes a client of its own. It starts under a name no other client has, so that
-// the program finds it among those of any other copy running, and is then named after
-// the program.
-std::string UniqueClientName() {
-  static std::atomic<int> serial{0};
-  return std::string(ClientName) + "-" + std::to_string(getpid()) + "-out-" +
-         std::to_string(serial.fetch_add(1));
-}
-
-std::optional<SequencerPort> FindOwnPort(snd_seq_t* client, const std::string& clientName,
-                                         const char* portName) {
-  for (const SequencerPort& port : SequencerPorts(client)) {
-    if (port.ownProcess && port.clientName == clientName && port.portName == portName) return port;
-  }
-  return std::nullopt;
 }
 
 struct FreeSubscription {
@@ -94,9 +74,9 @@ SequencerLink::SequencerLink(snd_seq_t* client)
                  [this](std::span<const std::uint8_t> message) { Emit(message); }) {}
 
 SequencerLink::~SequencerLink() {
-  // RtMidi's client goes first, and its connections with it.
-  output_.reset();
   if (decoder_ != nullptr) snd_midi_event_free(decoder_);
+  if (encoder_ != nullptr) snd_midi_event_free(encoder_);
+  // The connections go with the client.
   snd_seq_close(client_);
 }
 
@@ -110,27 +90,21 @@ bool SequencerLink::Start(std::string_view portArgument, std::string_view target
     error = PortRefusal(portArgument, "no sequencer port matches " + std::string(target));
     return false;
   }
+  if (!wake_.Valid()) {
+    error = PortRefusal(portArgument, std::strerror(wake_.Failure()));
+    return false;
+  }
+  if (const int made = MakePorts(); made < 0) {
+    error = PortRefusal(portArgument, std::string("the program's own ports cannot be made (") +
+                                          snd_strerror(made) + ")");
+    return false;
+  }
   std::string reason;
-  if (!MakeInputPort() || !wake_.Valid()) {
-    error = PortRefusal(portArgument, std::string("the program's own port cannot be made (") +
-                                          std::strerror(errno) + ")");
-    return false;
-  }
-  if (!MakeOutput(reason)) {
-    error = PortRefusal(portArgument, reason);
-    return false;
-  }
-  const auto ownOutput = FindOwnPort(client_, outputClientName_, OutputPortName);
-  if (!ownOutput) {
-    error = PortRefusal(portArgument, "the program's own port cannot be made");
-    return false;
-  }
-  output_->setClientName(ClientName);
-
   const snd_seq_addr_t ownInput = Address(snd_seq_client_id(client_), inputPort_);
+  const snd_seq_addr_t ownOutput = Address(snd_seq_client_id(client_), outputPort_);
   for (const SequencerPort& peer : peers) {
     if (peer.readable) Subscribe({Address(peer), ownInput}, reason);
-    if (peer.writable) Subscribe({Address(*ownOutput), Address(peer)}, reason);
+    if (peer.writable) Subscribe({ownOutput, Address(peer)}, reason);
   }
   if (connections_.empty()) {
     error =
@@ -140,40 +114,27 @@ bool SequencerLink::Start(std::string_view portArgument, std::string_view target
   return true;
 }
 
-bool SequencerLink::MakeInputPort() {
+int SequencerLink::MakePorts() {
   // A pool the kernel cannot give leaves the default one: the link still works.
   snd_seq_set_client_pool_input(client_, SequencerInputPoolEvents);
   snd_seq_set_input_buffer_size(client_, SequencerInputBufferBytes);
   inputPort_ = snd_seq_create_simple_port(
       client_, InputPortName, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
       SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
-  if (inputPort_ < 0 || snd_midi_event_new(DecodedMessageBytes, &decoder_) < 0) return false;
+  if (inputPort_ < 0) return inputPort_;
+  outputPort_ = snd_seq_create_simple_port(
+      client_, OutputPortName, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+      SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+  if (outputPort_ < 0) return outputPort_;
+  if (const int made = snd_midi_event_new(CodedMessageBytes, &decoder_); made < 0) return made;
+  if (const int made = snd_midi_event_new(CodedMessageBytes, &encoder_); made < 0) return made;
   // Every message decoded with its status byte, as the interface would hear it.
   snd_midi_event_no_status(decoder_, 1);
   const int count = snd_seq_poll_descriptors_count(client_, POLLIN);
   inputPolls_.resize(static_cast<std::size_t>(std::max(count, 0)));
   snd_seq_poll_descriptors(client_, inputPolls_.data(), static_cast<unsigned>(inputPolls_.size()),
                            POLLIN);
-  return true;
-}
-
-bool SequencerLink::MakeOutput(std::string& reason) {
-  outputClientName_ = UniqueClientName();
-  try {
-    output_ = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, outputClientName_);
-    output_->setErrorCallback(
-        [](RtMidiError::Type, const std::string& text, void* self) {
-          static_cast<SequencerLink*>(self)->NoteOutputError(text);
-        },
-        this);
-    output_->openVirtualPort(OutputPortName);
-  } catch (const RtMidiError& failure) {
-    reason = failure.getMessage();
-    return false;
-  }
-  std::lock_guard lock(errorMutex_);
-  reason = outputError_;
-  return reason.empty();
+  return 0;
 }
 
 void SequencerLink::Subscribe(const Connection& connection, std::string& reason) {
@@ -200,12 +161,58 @@ void SequencerLink::CheckConnections() {
 
 bool SequencerLink::Send(std::uint8_t byte) {
   if (!connected_.load()) return false;
+  // The interface keeps the byte while an earlier message waits for the kernel.
+  if (!Flush()) return false;
   assembler_.Push(byte);
   return true;
 }
 
 void SequencerLink::Emit(std::span<const std::uint8_t> message) {
-  output_->sendMessage(message.data(), message.size());
+  // Kept only when it has to wait, behind any that wait already.
+  if (unsent_.empty() && Output(message)) return;
+  unsent_.emplace_back(message.begin(), message.end());
+}
+
+bool SequencerLink::Flush() {
+  while (!unsent_.empty()) {
+    if (!Output(unsent_.front())) return false;
+    unsent_.pop_front();
+  }
+  return true;
+}
+
+bool SequencerLink::Output(std::span<const std::uint8_t> message) {
+  snd_seq_event_t event;
+  snd_seq_ev_clear(&event);
+  const std::uint8_t first = message.front();
+  // An exclusive's first piece starts with F0, the others with data bytes or its F7;
+  // each goes as it stands, also one that a status byte cut off.
+  if (first == midi::StartOfExclusive || first == midi::EndOfExclusive ||
+      (first & midi::StatusBit) == 0) {
+    // snd_seq_ev_set_sysex, without its sign-changing mask on the cleared flags.
+    event.type = SND_SEQ_EVENT_SYSEX;
+    event.flags = SND_SEQ_EVENT_LENGTH_VARIABLE;
+    event.data.ext.len = static_cast<unsigned>(message.size());
+    event.data.ext.ptr = const_cast<std::uint8_t*>(message.data());
+  } else {
+    snd_midi_event_reset_encode(encoder_);
+    const long used =
+        snd_midi_event_encode(encoder_, message.data(), static_cast<long>(message.size()), &event);
+    // A byte the sequencer has no event for (F4, F5, F9, FD) cannot go.
+    if (used < 0 || event.type == SND_SEQ_EVENT_NONE) {
+      ++outputErrors_;
+      return true;
+    }
+  }
+  snd_seq_ev_set_source(&event, static_cast<unsigned char>(outputPort_));
+  snd_seq_ev_set_subs(&event);
+  snd_seq_ev_set_direct(&event);
+  // Only the library's output side is used here; the interrupt thread reads the input
+  // of the same client meanwhile.
+  const int result = snd_seq_event_output_direct(client_, &event);
+  if (result == -EAGAIN) return false;
+  if (result < 0) ++outputErrors_;
+  return true;
 }
 
 void SequencerLink::Receive(std::vector<std::uint8_t>& bytes) {
@@ -228,7 +235,7 @@ void SequencerLink::Append(const snd_seq_event_t& event, std::vector<std::uint8_
     bytes.insert(bytes.end(), data, data + event.data.ext.len);
     return;
   }
-  std::array<unsigned char, DecodedMessageBytes> decoded{};
+  std::array<unsigned char, CodedMessageBytes> decoded{};
   // Events that are not MIDI (connections made and undone) decode to nothing.
   const long count = snd_midi_event_decode(decoder_, decoded.data(), decoded.size(), &event);
   if (count > 0) bytes.insert(bytes.end(), decoded.begin(), decoded.begin() + count);
@@ -248,12 +255,6 @@ void SequencerLink::WaitForInput(Instant deadline) {
       (watched[0].revents & POLLIN) != 0) {
     wake_.Drain();
   }
-}
-
-void SequencerLink::NoteOutputError(const std::string& text) {
-  ++outputErrors_;
-  std::lock_guard lock(errorMutex_);
-  outputError_ = text;
 }
 
 }  // namespace vostrika::platform

@@ -1,16 +1,19 @@
 // A MIDI link through the ALSA sequencer (--port=seq:TARGET, see sequencer_ports.h):
-// the program's own ports "vostrika:in" and "vostrika:out", connected at start-up to
-// every port the target names (its outputs to our input, our output to its inputs).
+// one client "vostrika" with the ports "in" and "out", connected at start-up to every
+// port the target names (its outputs to our input, our output to its inputs).
 //
-// Output goes through RtMidi. Input is read with alsa-lib on the program's own client
-// instead: RtMidi's client keeps the kernel's default input pool, which a burst of a
-// few kilobytes of exclusive overruns (the events are lost, and RtMidi reports it on
-// stderr, in the middle of the display); this client's pool and buffer are enlarged.
+// alsa-lib is used directly rather than through RtMidi: RtMidi's client keeps the
+// kernel's default input pool, which a burst of a few kilobytes of exclusive overruns
+// (the events are lost, and RtMidi reports it on stderr, in the middle of the display),
+// and its encoder drops an exclusive that a status byte cuts off before its F7 without
+// a word. This client's input pool and buffer are enlarged, and exclusive goes out as
+// it stands.
 //
 // The sequencer carries whole messages: the bytes the interface sends are assembled
 // into messages, and a long system-exclusive message goes in events of at most 256
-// bytes, as the sequencer's own MIDI devices carry it. Incoming events are appended
-// byte by byte in the order they came.
+// bytes, as the sequencer's own MIDI devices carry it. An event the kernel has no room
+// for waits, and the interface's next byte is refused until it has gone. Incoming
+// events are appended byte by byte in the order they came.
 //
 // The link is connected while at least one of its start-up connections remains: once
 // the other program ends (or every connection is undone) a receive gets nothing more
@@ -22,8 +25,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <deque>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,8 +35,6 @@
 #include "platform/descriptor_wait.h"
 #include "platform/midi_link.h"
 #include "platform/midi_message_assembler.h"
-
-class RtMidiOut;
 
 namespace vostrika::platform {
 
@@ -60,7 +61,8 @@ class SequencerLink final : public MidiLink {
 
   // Times the kernel had to drop input because the program read too late.
   std::size_t InputOverruns() const { return inputOverruns_.load(); }
-  // Errors RtMidi reported on the way out (a message it could not send).
+  // Messages that could not go out: refused by the sequencer, or a byte it has no
+  // event for (F4, F5, F9, FD).
   std::size_t OutputErrors() const { return outputErrors_.load(); }
 
  private:
@@ -72,32 +74,32 @@ class SequencerLink final : public MidiLink {
   explicit SequencerLink(snd_seq_t* client);
   // The work of Open once the client is there; false with `error` set.
   bool Start(std::string_view portArgument, std::string_view target, std::string& error);
-  bool MakeInputPort();
-  bool MakeOutput(std::string& reason);
+  // The ports, the encoder and the decoder; 0 or a negative error code.
+  int MakePorts();
   void Subscribe(const Connection& connection, std::string& reason);
   void CheckConnections();
   void Append(const snd_seq_event_t& event, std::vector<std::uint8_t>& bytes);
   void Emit(std::span<const std::uint8_t> message);
-  void NoteOutputError(const std::string& text);
+  // Hands the waiting messages to the kernel; false while one has to wait for room.
+  bool Flush();
+  // false when the kernel has no room for the message now.
+  bool Output(std::span<const std::uint8_t> message);
 
-  // The program's own client: it looks up the ports, makes the connections and reads
-  // the input.
   snd_seq_t* client_;
   int inputPort_ = -1;
+  int outputPort_ = -1;
   snd_midi_event_t* decoder_ = nullptr;
+  snd_midi_event_t* encoder_ = nullptr;
   std::vector<pollfd> inputPolls_;
-  std::unique_ptr<RtMidiOut> output_;
-  std::string outputClientName_;
   std::vector<Connection> connections_;
   MidiMessageAssembler assembler_;
+  std::deque<std::vector<std::uint8_t>> unsent_;  // assembled, not yet taken by the kernel
 
   WakeDescriptor wake_;
   std::atomic<bool> connected_{true};
   std::atomic<std::size_t> inputOverruns_{0};
   std::atomic<std::size_t> outputErrors_{0};
   Instant nextCheck_{0};
-  std::mutex errorMutex_;
-  std::string outputError_;  // the last one RtMidi reported, through its error callback
 };
 
 }  // namespace vostrika::platform
