@@ -2,8 +2,9 @@
 // sequencer links through OpenMidiLink, with amidi, aconnect and aseqdump as the peers
 // on virtual raw MIDI devices, and reports one "[vm] OK ..." or "[vm] FAIL ..." line.
 //
-//   data DIR                      writes bank.syx (a 4,104-byte bank) and dump.syx
-//                                 (200,000 bytes of messages) for the peers to use
+//   data DIR                      writes bank.syx (a 4,104-byte bank), dump.syx
+//                                 (200,000 bytes of messages) and cut.syx (exclusives
+//                                 that status bytes cut off) for the peers to use
 //   receive PORT FILE READY       opens PORT, creates READY, takes input until it has
 //                                 FILE's length (or 3 s of quiet), compares
 //   send PORT FILE                sends FILE through PORT, 1 KiB every 50 ms: amidi's
@@ -14,6 +15,8 @@
 //   list TEXT...                  the port list must contain every TEXT and no JACK
 //   lose PORT READY               opens PORT, creates READY, and must see the link
 //                                 lose its peer (the script ends it) within 5 s
+//   portio                        io:330 must open (root, x86) and read the empty
+//                                 slot's status port as an ISA bus does: FFh
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -24,7 +27,10 @@
 
 #include "link_traffic.h"
 #include "platform/list_ports.h"
+#include "platform/mpu401.h"
 #include "platform/open_midi_link.h"
+#include "platform/port_io_bus.h"
+#include "platform/raw_midi_link.h"
 #include "platform/real_clock.h"
 #include "platform/sequencer_link.h"
 
@@ -90,10 +96,23 @@ std::string Difference(const std::vector<std::uint8_t>& want,
          " wanted " + Hex(want, from, 2 * Context) + "got " + Hex(got, from, 2 * Context) + ")";
 }
 
+// What a dump that lost the ends of two exclusives holds: a short one and one longer than
+// a sequencer event, each cut off by a channel message, between whole messages.
+std::vector<std::uint8_t> CutOffExclusives() {
+  std::vector<std::uint8_t> bytes = {0xF0, 0x7D, 0x01, 0x02, 0xF7, 0xF0, 0x7D, 0x05, 0x06,
+                                     0x90, 0x40, 0x7F, 0xF8, 0xF0, 0x7D, 0x07, 0xF7};
+  std::vector<std::uint8_t> longOne = vostrika::testing::ExclusiveMessage(600, 3);
+  longOne.pop_back();
+  bytes.insert(bytes.end(), longOne.begin(), longOne.end());
+  bytes.insert(bytes.end(), {0xC0, 0x05, 0xF0, 0x7D, 0x08, 0xF7});
+  return bytes;
+}
+
 int Data(const std::string& directory) {
   const bool written =
       WriteBytes(directory + "/bank.syx", vostrika::testing::ExclusiveMessage(BankBytes, 1)) &&
-      WriteBytes(directory + "/dump.syx", vostrika::testing::DumpOfMessages(DumpBytes, 2));
+      WriteBytes(directory + "/dump.syx", vostrika::testing::DumpOfMessages(DumpBytes, 2)) &&
+      WriteBytes(directory + "/cut.syx", CutOffExclusives());
   return written ? 0 : 1;
 }
 
@@ -127,6 +146,12 @@ int Send(const std::string& portArgument, const std::string& file) {
   if (const auto* sequencer = dynamic_cast<vostrika::platform::SequencerLink*>(link.get())) {
     what += " (errors on the way out " + std::to_string(sequencer->OutputErrors()) + ")";
     ok = ok && sequencer->OutputErrors() == 0;
+  }
+  // A device node named by its path is opened as its raw MIDI port.
+  if (portArgument.starts_with("/dev/snd/midiC")) {
+    const bool raw = dynamic_cast<vostrika::platform::RawMidiLink*>(link.get()) != nullptr;
+    what += raw ? " (as a raw MIDI port)" : " (not as a raw MIDI port)";
+    ok = ok && raw;
   }
   return Report(ok, what);
 }
@@ -170,6 +195,24 @@ int Lose(const std::string& portArgument, const std::string& ready) {
                         (ok ? "not connected, sends refused" : "the link did not notice"));
 }
 
+// The virtual machine has no MPU-401: the real ports are reached (ioperm granted, no
+// fault on in/out) and the status of the empty slot is what the bus floats to.
+int PortIo() {
+  std::string error;
+  auto bus = vostrika::platform::PortIoBus::Open("io:330", error);
+  if (!bus) return Report(false, "io:330: " + error);
+  namespace mpu401 = vostrika::platform::mpu401;
+  bus->StartInterruptPolling();
+  bus->Out(mpu401::StatusPort, mpu401::ResetCommand);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const std::uint8_t status = bus->In(mpu401::StatusPort);
+  const std::uint8_t data = bus->In(mpu401::DataPort);
+  bus->StopInterruptPolling();
+  const bool ok = status == 0xFF && data == 0xFF;
+  return Report(ok, "io:330 reaches the machine's ports 330h-331h: status " + Hex({status}, 0, 1) +
+                        "data " + Hex({data}, 0, 1) + "(FF FF: no card)");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,6 +227,7 @@ int main(int argc, char** argv) {
   if (has(3) && words[0] == "busy") return Busy(words[1], words[2]);
   if (has(1) && words[0] == "list") return List({words.begin() + 1, words.end()});
   if (has(3) && words[0] == "lose") return Lose(words[1], words[2]);
+  if (has(1) && words[0] == "portio") return PortIo();
   std::cerr << "usage: see the top of alsa_vm_guest.cpp\n";
   return 2;
 }
