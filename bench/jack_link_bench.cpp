@@ -1,6 +1,7 @@
 // The JACK link in the real program's machine: the real clock, the emulated interface
 // wired to the link, its interrupt thread and the port driver, against a peer client on
-// a JACK server of the benchmark's own (jackd, dummy driver, 48000 Hz, 256 frames).
+// a JACK server of the benchmark's own (jackd, synchronous, dummy driver, 48000 Hz,
+// 256 frames). xruns = cycles the server reported late (goal 0).
 //
 //   send:    a 65,000-byte dump (500 messages of 130 bytes) through SendMidiByte to the
 //            peer. ratio = measured duration / nominal schedule (1 ms a byte, plus the
@@ -131,6 +132,7 @@ void SendDumpOf65000Bytes(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes.size());
   state.counters["lost"] = static_cast<double>(bytes.size() - MatchingPrefix(bytes, received));
   state.counters["largest_event"] = static_cast<double>(machine.Peer().LargestEventReceived());
+  state.counters["xruns"] = static_cast<double>(machine.Peer().Xruns());
 }
 
 // Takes what the interrupt stores in the ring, as the receive loop does, until `count`
@@ -189,6 +191,7 @@ void ReceiveDumpOf260000Bytes(benchmark::State& state) {
   state.counters["lost"] = static_cast<double>(bytes.size() - MatchingPrefix(bytes, reading.bytes));
   state.counters["link_lost"] = static_cast<double>(machine.Link().InputBytesLost());
   state.counters["ring_overrun"] = reading.overrun ? 1 : 0;
+  state.counters["xruns"] = static_cast<double>(machine.Peer().Xruns());
 }
 
 // One run each: a run is a minute or more of real time by its nature.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A musician's round trip through the menu, with an instrument on a pseudo-terminal:
-# receive its bank, save it, load the file again, send it back; the instrument gets back
-# exactly the bytes it sent, and the dump file holds them too.
+# receive its bank, save it, load the file again in a new run (so the bytes sent back can
+# only come from the file), send it back; the instrument gets back exactly the bytes it
+# sent, and the dump file holds them too.
 source "$(dirname "$0")/tmux_session.sh"
 program=$1
 directory=$(mktemp -d)
@@ -28,9 +29,21 @@ wait_for "Bufferstatus: BANK.MEX"
 [[ -f "$directory/BANK.MEX" ]] || fail "no BANK.MEX written"
 [[ $(stat -c %s "$directory/BANK.MEX") == 560 ]] || fail "BANK.MEX is not 560 bytes"
 
+send_keys F
+send_keys Q
+status=$(wait_for_exit)
+[[ "$status" == 0 ]] || fail "exit status $status after the save"
+
+new_terminal
+start_instrument "$directory" "$received"
+start_program "$directory" "$program" "--port=$device" /NM
+pass_about_box
+wait_for "Bufferstatus: <EMPTY>"
+
 # File, Load: the picker lists BANK.MEX; Enter loads it.
 send_keys F
 send_keys L
+wait_for "Hit ESC To Cancel"
 wait_for "BANK.MEX"
 send_keys Enter
 wait_for "Bufferstatus: BANK.MEX"
@@ -39,10 +52,7 @@ wait_for "Bufferstatus: BANK.MEX"
 : >"$received"
 send_keys R
 send_keys S
-for _ in $(seq 100); do
-  [[ -f "$received" && $(stat -c %s "$received") -ge 560 ]] && break
-  sleep 0.1
-done
+wait_for_size "$received" 560
 cmp "$received" "$directory/BANK.MEX" || fail "the instrument got back other bytes than it sent"
 
 send_keys F

@@ -6,7 +6,7 @@ program=$1
 directory=$(mktemp -d)
 trap 'cleanup; rm -rf "$directory"' EXIT
 
-start_program "$directory" "$program" --port=none /NM
+start_observed_program "$directory" "$program" --port=none /NM
 pass_about_box
 screen_row 25 | grep -qE "^Bufferstatus: <EMPTY>     " || fail "no status line on row 25"
 # The menu bar covers the title while the menu is open; Desk shows the about box over
@@ -22,4 +22,5 @@ send_keys Enter
 status=$(wait_for_exit)
 [[ "$status" == 0 ]] || fail "exit status $status"
 alternate_screen_on && fail "the terminal was left in full-screen mode"
+terminal_as_before || fail "the terminal's modes were not restored"
 echo "PASS"

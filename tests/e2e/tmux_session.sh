@@ -109,6 +109,17 @@ wait_for() {
   fail "the screen never showed: $text"
 }
 
+# wait_for_size FILE BYTES [SECONDS]: until FILE holds at least BYTES.
+wait_for_size() {
+  local seconds=${3:-20}
+  local deadline=$((SECONDS + seconds))
+  while ((SECONDS < deadline)); do
+    [[ -f "$1" && $(stat -c %s "$1") -ge $2 ]] && return 0
+    sleep 0.1
+  done
+  fail "$1 holds $(stat -c %s "$1" 2>/dev/null || echo no) bytes, not $2"
+}
+
 program_ended() { [[ -s "$E2E_STATUS" ]]; }
 
 # wait_for_exit [SECONDS]: until the program has ended; prints its exit status.

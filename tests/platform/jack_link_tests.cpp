@@ -87,8 +87,10 @@ class JackTest : public ::testing::Test {
 
 TEST_F(JackTest, NameConnectsBothPortsOfEveryMatchingClientAndNoOther) {
   JackPeer synth;
+  JackPeer secondSynth;  // its name holds the first one's whole
   JackPeer bystander;
   OpenPeer(synth, PeerName("synth"));
+  OpenPeer(secondSynth, PeerName("synth") + "-b");
   OpenPeer(bystander, PeerName("bystander"));
   auto link = OpenJackLink("jack:" + PeerName("synth"));
   ASSERT_NE(link, nullptr);
@@ -100,8 +102,10 @@ TEST_F(JackTest, NameConnectsBothPortsOfEveryMatchingClientAndNoOther) {
   const auto joined = [client](const std::string& a, const std::string& b) {
     return jack_port_connected_to(jack_port_by_name(client, a.c_str()), b.c_str()) != 0;
   };
-  EXPECT_TRUE(joined(synth.OutputPortName(), link->InputPortName()));
-  EXPECT_TRUE(joined(synth.InputPortName(), link->OutputPortName()));
+  for (const JackPeer* peer : {&synth, &secondSynth}) {
+    EXPECT_TRUE(joined(peer->OutputPortName(), link->InputPortName()));
+    EXPECT_TRUE(joined(peer->InputPortName(), link->OutputPortName()));
+  }
   EXPECT_FALSE(joined(bystander.OutputPortName(), link->InputPortName()));
   EXPECT_FALSE(joined(bystander.InputPortName(), link->OutputPortName()));
 }

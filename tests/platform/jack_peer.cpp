@@ -51,6 +51,7 @@ bool JackPeer::Open(const std::string& name, JackPeerSettings settings, std::str
         platform::DemoInstrumentSettings{platform::DemoWireBytesPerSecond, false});
   }
   jack_set_process_callback(client_, Process, this);
+  jack_set_xrun_callback(client_, CountXrun, this);
   if (input_ == nullptr || output_ == nullptr || jack_activate(client_) != 0) {
     problem = "the peer's ports could not be made";
     return false;
@@ -73,7 +74,12 @@ void JackPeer::Close() {
 
 void JackPeer::Play(const std::vector<std::uint8_t>& bytes) {
   std::lock_guard lock(mutex_);
+  Queue(bytes);
+}
+
+void JackPeer::Queue(const std::vector<std::uint8_t>& bytes) {
   pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+  sent_.insert(sent_.end(), bytes.begin(), bytes.end());
 }
 
 bool JackPeer::Played() {
@@ -84,6 +90,11 @@ bool JackPeer::Played() {
 std::vector<std::uint8_t> JackPeer::Received() {
   std::lock_guard lock(mutex_);
   return received_;
+}
+
+std::vector<std::uint8_t> JackPeer::Sent() {
+  std::lock_guard lock(mutex_);
+  return sent_;
 }
 
 std::vector<std::uint8_t> JackPeer::WaitForReceived(std::size_t count,
@@ -115,6 +126,11 @@ int JackPeer::Process(jack_nframes_t frames, void* self) {
   auto& peer = *static_cast<JackPeer*>(self);
   peer.TakeInput(frames);
   peer.PlaceOutput(frames);
+  return 0;
+}
+
+int JackPeer::CountXrun(void* self) {
+  static_cast<JackPeer*>(self)->xruns_.fetch_add(1);
   return 0;
 }
 
@@ -168,7 +184,7 @@ void JackPeer::Work() {
         }
         answers.clear();
         instrument_->Receive(answers);
-        pending_.insert(pending_.end(), answers.begin(), answers.end());
+        Queue(answers);
       }
     }
     MoveOutput();

@@ -49,10 +49,14 @@ class JackPeer {
   bool Played();
   // Every byte received so far, in order.
   std::vector<std::uint8_t> Received();
+  // Every byte queued to go out so far (played and answers), in order.
+  std::vector<std::uint8_t> Sent();
   // Waits until `count` bytes have come or nothing has come for `quiet`.
   std::vector<std::uint8_t> WaitForReceived(std::size_t count, std::chrono::milliseconds quiet);
   std::size_t LargestEventReceived() const { return largestEvent_.load(); }
   std::uint64_t BytesLostOnInput() const { return inputLost_.load(); }
+  // Cycles the server reported as late (xruns) since the peer opened.
+  std::uint64_t Xruns() const { return xruns_.load(); }
 
   // "name:in" and "name:out".
   std::string InputPortName() const;
@@ -61,9 +65,12 @@ class JackPeer {
 
  private:
   static int Process(jack_nframes_t frames, void* self);
+  static int CountXrun(void* self);
   void TakeInput(jack_nframes_t frames);
   void PlaceOutput(jack_nframes_t frames);
   void Work();
+  // Adds bytes to go out; the caller holds mutex_.
+  void Queue(const std::vector<std::uint8_t>& bytes);
   void MoveOutput();
 
   JackPeerSettings settings_;
@@ -78,10 +85,12 @@ class JackPeer {
 
   std::mutex mutex_;
   std::vector<std::uint8_t> received_;
+  std::vector<std::uint8_t> sent_;
   std::vector<std::uint8_t> pending_;  // queued, not yet in the output ring
   std::unique_ptr<platform::DemoInstrument> instrument_;
   std::atomic<std::size_t> largestEvent_{0};
   std::atomic<std::uint64_t> inputLost_{0};
+  std::atomic<std::uint64_t> xruns_{0};
 
   std::atomic<bool> stopping_{false};
   std::thread worker_;

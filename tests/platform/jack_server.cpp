@@ -19,6 +19,10 @@ namespace vostrika::testing {
 namespace {
 
 constexpr const char* JackdPath = "/usr/bin/jackd";
+// In jackd2's default asynchronous mode a cycle in which a client is late (an xrun,
+// a few a minute on a loaded machine) can hand that client's MIDI events of the cycle
+// on twice or not at all; the synchronous server waits for its clients instead.
+constexpr const char* SynchronousMode = "-S";
 constexpr auto ConnectRetry = std::chrono::milliseconds(5);
 constexpr auto StartTimeout = std::chrono::seconds(10);
 constexpr auto StopTimeout = std::chrono::seconds(5);
@@ -46,8 +50,8 @@ bool JackServer::Installed() {
 
 bool JackServer::Start(const std::string& name) {
   name_ = name;
-  std::vector<std::string> words = {JackdPath, "-n",    name, "-d", "dummy",
-                                    "-r",      "48000", "-p", "256"};
+  std::vector<std::string> words = {JackdPath, SynchronousMode, "-n", name, "-d", "dummy",
+                                    "-r",      "48000",         "-p", "256"};
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

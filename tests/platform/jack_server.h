@@ -1,7 +1,7 @@
-// A JACK server of the test's own, without sound hardware: jackd with the dummy driver
-// (48000 Hz, 256 frames a period) under a name no other run uses, started in the
-// background and stopped at the end. Clients of the process reach it once Use() has
-// made it the default server.
+// A JACK server of the test's own, without sound hardware: jackd, synchronous, with
+// the dummy driver (48000 Hz, 256 frames a period) under a name no other run uses,
+// started in the background and stopped at the end. Clients of the process reach it
+// once Use() has made it the default server.
 #pragma once
 
 #include <sys/types.h>

@@ -1,0 +1,30 @@
+# A JACK server of a test's own, without sound hardware: jackd, synchronous (-S: in the
+# default asynchronous mode a cycle in which a client is late can hand that client's MIDI
+# events on twice or not at all), with the dummy driver (48000 Hz, 256 frames a period).
+# Sourced by the tests' shell scripts.
+#
+#   start_jack_server NAME   starts it as NAME, makes it the server of every JACK client
+#                            started from now on, and waits until a client can connect;
+#                            false when it has not come up within about 10 s
+#   stop_jack_server         ends it
+JACK_SERVER_PID=
+
+start_jack_server() {
+  export JACK_DEFAULT_SERVER=$1
+  /usr/bin/jackd -S -n "$1" -d dummy -r 48000 -p 256 >/dev/null 2>&1 &
+  JACK_SERVER_PID=$!
+  # jack_wait -w looks only once a second; a client that tries every few ms finds the
+  # server about 200 ms after its start.
+  for _ in $(seq 2000); do
+    jack_lsp >/dev/null 2>&1 && return 0
+    sleep 0.005
+  done
+  return 1
+}
+
+stop_jack_server() {
+  [[ -n $JACK_SERVER_PID ]] || return 0
+  kill "$JACK_SERVER_PID" 2>/dev/null
+  wait "$JACK_SERVER_PID" 2>/dev/null
+  JACK_SERVER_PID=
+}
