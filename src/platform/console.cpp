@@ -12,8 +12,6 @@ namespace {
 constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
 constexpr char BackspaceCharacter = '\b';
-constexpr int FirstPrintableKey = 32;
-constexpr int LastPrintableKey = 126;
 
 std::uint8_t textAttribute = Attribute(NormalForeground, NormalBackground);
 
@@ -114,8 +112,7 @@ std::string ReadLine() {
         line.pop_back();
         EraseBackwards();
       }
-    } else if (key >= FirstPrintableKey && key <= LastPrintableKey &&
-               line.size() < ReadLineCapacity) {
+    } else if (keys::IsTypedCharacter(key) && line.size() < ReadLineCapacity) {
       line.push_back(static_cast<char>(key));
       PutCharacter(static_cast<std::uint8_t>(key));
     }

@@ -96,18 +96,6 @@ char Cp437ToAscii(std::uint8_t code) {
   return AsciiOfHighCodes[code - FirstHighCode];
 }
 
-std::optional<std::uint8_t> UnicodeToCp437(char32_t character) {
-  if (character >= FirstPrintableAscii && character <= LastPrintableAscii) {
-    return static_cast<std::uint8_t>(character);
-  }
-  for (int code = FirstHighCode; code < 256; ++code) {
-    if (UnicodeOfCode[static_cast<std::size_t>(code)] == character) {
-      return static_cast<std::uint8_t>(code);
-    }
-  }
-  return std::nullopt;
-}
-
 std::string Cp437ToUtf8(std::uint8_t code) {
   std::string out;
   AppendUtf8(out, Cp437ToUnicode(code));

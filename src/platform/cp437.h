@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,11 +18,6 @@ char32_t Cp437ToUnicode(std::uint8_t code);
 // A printable ASCII character (32..126) that looks like the code: box lines as + - |,
 // shades and blocks as #, accented letters as their plain letter.
 char Cp437ToAscii(std::uint8_t code);
-
-// The code of a character typed on a terminal: ASCII as itself, any other character
-// that code page 437 holds as its code from 128 up. Nothing for the rest, and
-// nothing for the pictures of the control codes, which are not typed characters.
-std::optional<std::uint8_t> UnicodeToCp437(char32_t character);
 
 // The UTF-8 form of a code's glyph.
 std::string Cp437ToUtf8(std::uint8_t code);

@@ -33,6 +33,12 @@ inline constexpr int Down = 208;
 inline constexpr int PageDown = 209;
 inline constexpr int Insert = 210;
 inline constexpr int Delete = 211;
+
+// Whether a key is a character typed: printable ASCII, the only characters that fields
+// and the DOS line input take.
+inline constexpr bool IsTypedCharacter(int key) {
+  return key >= ' ' && key <= '~';
+}
 }  // namespace keys
 
 // Mouse button bits as the PC mouse driver reports them.

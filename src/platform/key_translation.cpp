@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "platform/cp437.h"
 #include "platform/input.h"
 
 #define NCURSES_NOMACROS
@@ -80,9 +79,12 @@ std::optional<int> TranslateKey(TerminalKey key) {
     }
   }
   if (key.functionKey) return std::nullopt;
-  // Other control characters mean nothing to the system; characters typed as text
-  // pass as their code page 437 code.
-  if (auto code = UnicodeToCp437(static_cast<char32_t>(key.code))) return *code;
+  // Printable ASCII passes as itself. Other control characters mean nothing to the
+  // system, and neither do other letters: no field takes them, and as their code page
+  // 437 codes they would read as the mouse (an a umlaut is 132, the right button).
+  // (A code too large for an int reads as negative here: no key either.)
+  const int code = static_cast<int>(key.code);
+  if (keys::IsTypedCharacter(code)) return code;
   return std::nullopt;
 }
 

@@ -28,8 +28,6 @@ using platform::ScreenRows;
 constexpr char FieldPadCharacter = static_cast<char>(250);
 constexpr int RefusedToneHz = 500;
 constexpr int RefusedToneMs = 50;
-constexpr int FirstPrintable = 32;
-constexpr int LastPrintable = 126;
 // Key codes from here on are extended keys and mouse reports, never characters.
 constexpr int FirstExtendedKey = 128;
 // Larger than any limit a number field can have, so a long run of digits is simply
@@ -61,7 +59,7 @@ bool IsCancelKey(int key) {
   return key == keys::Escape || key == keys::RightButton;
 }
 bool IsPrintable(int key) {
-  return key >= FirstPrintable && key <= LastPrintable;
+  return keys::IsTypedCharacter(key);
 }
 bool IsDigit(char character) {
   return character >= '0' && character <= '9';
@@ -70,9 +68,11 @@ bool IsSign(char character) {
   return character == '+' || character == '-';
 }
 
-bool PrintableText(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return IsPrintable(static_cast<unsigned char>(c)); });
+// A text field takes every character typed (only printable ones reach the rule). What
+// it held before is not judged again: a directory with letters beyond ASCII in its
+// name stays editable.
+bool AnyText(std::string_view) {
+  return true;
 }
 
 bool DigitText(std::string_view text) {
@@ -296,8 +296,8 @@ NumberRange RangeOf(std::int32_t minimum, std::int32_t maximum, std::int32_t sma
   return {minimum, maximum};
 }
 
-constexpr FieldRule TextRule{PrintableText, false};
-constexpr FieldRule UpperTextRule{PrintableText, true};
+constexpr FieldRule TextRule{AnyText, false};
+constexpr FieldRule UpperTextRule{AnyText, true};
 constexpr FieldRule ByteRule{DigitText, false};
 constexpr FieldRule IntRule{SignedDigitText, false};
 

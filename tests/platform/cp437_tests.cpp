@@ -51,19 +51,6 @@ TEST(Cp437, NoCodeReachesTheTerminalAsAControlCharacterOrABlankWhereAGlyphBelong
   }
 }
 
-TEST(Cp437, TypedCharactersFindTheirCodes) {
-  for (int code = 32; code < 256; ++code) {
-    if (code == 127) continue;
-    const auto byte = static_cast<std::uint8_t>(code);
-    EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(byte)), byte) << "code " << code;
-  }
-  // Pictures of control codes are not text; characters outside the code page are nothing.
-  for (const char32_t character :
-       {U'\u263A', U'\u2190', U'\u2302', U'\t', U'\u0080', U'\u20AC', U'\u00C0', U'\U0001F600'}) {
-    EXPECT_EQ(UnicodeToCp437(character), std::nullopt) << static_cast<std::uint32_t>(character);
-  }
-}
-
 TEST(Cp437, TextToTerminalInBothGlyphSets) {
   const std::string codes = {'\xC9', '\xCD', '\xBB', 'A', '\xB1', '\x10', '\xFA'};
   EXPECT_EQ(Cp437TextToTerminal(codes, GlyphSet::Unicode), "╔═╗A▒►·");

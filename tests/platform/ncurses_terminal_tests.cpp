@@ -290,9 +290,11 @@ TEST_F(NcursesTerminalTest, KeysTypedArriveAsDosKeyCodes) {
       {"\b", keys::Backspace},
       {"a", 'a'},
       {" ", keys::Space},
-      {"\xC3\xA9", 130},      // é, typed in a UTF-8 locale
-      {"\xE2\x96\x92", 177},  // ▒
-      {"\x1b[99~q", 'q'},     // a sequence the description lacks is dropped, not read as Esc
+      // Letters beyond ASCII, typed in a UTF-8 locale, are dropped whole: no byte of
+      // them comes through as a key of its own.
+      {"\xC3\xA9q", 'q'},      // é
+      {"\xE2\x96\x92z", 'z'},  // ▒
+      {"\x1b[99~q", 'q'},      // a sequence the description lacks is dropped, not read as Esc
       {sequence("khome"), keys::Home},
       {sequence("kcuu1"), keys::Up},
       {sequence("kpp"), keys::PageUp},

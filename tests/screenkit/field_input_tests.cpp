@@ -65,6 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
     TextField, EditingKeys,
     ::testing::Values(
         EditCase{"EnterKeepsText", false, "abc", {keys::Enter}, "abc", keys::Enter},
+        // The UTF-8 bytes of a directory named jörg.
+        EditCase{"TextBeyondAsciiStaysEditable",
+                 false,
+                 "j\xC3\xB6rg",
+                 {'s', keys::Enter},
+                 "j\xC3\xB6rgs",
+                 keys::Enter},
         EditCase{
             "LeftButtonAccepts", false, "abc", {'d', keys::LeftButton}, "abcd", keys::LeftButton},
         EditCase{"EscLeavesTextAsItWas",
