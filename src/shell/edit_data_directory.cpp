@@ -33,9 +33,10 @@ void EditDataDirectory() {
     if (!directory.empty() && directory.back() != Separator) directory += Separator;
     directory = screenkit::UpperCase(directory);
     // Found through dosfs whatever case the directory has on the disk; an empty entry
-    // searches the current directory.
-    pathMissing =
-        dosfs::Search(directory + "*." + Settings.Extension) == dosfs::SearchOutcome::PathNotFound;
+    // searches the current directory. Only whether the directory exists decides, so the
+    // mask leaves the extension out: one holding '/' would make it a path that never
+    // exists, and the dialog could not be left.
+    pathMissing = dosfs::Search(directory + "*") == dosfs::SearchOutcome::PathNotFound;
   } while (pathMissing);
 }
 

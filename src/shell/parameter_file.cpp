@@ -61,14 +61,21 @@ std::string ExtensionFrom(std::string_view line) {
   return Cut(ExtractWords(line, 2, 1), ExtensionLimit);
 }
 
-// One line of the file, already cut to LineLimit characters. Every key word that occurs
-// anywhere in the line applies, in this order.
+// One line of the file, already cut to LineLimit characters. A line that begins with the
+// directory's key sets the directory alone; on any other line every key word that occurs
+// anywhere in it applies, in this order.
 void ApplyLine(std::string_view rawLine) {
   const std::string line = UpperCase(rawLine);
   if (!line.empty() && (line.front() == ';' || line.front() == ' ')) return;
+  // All the words after the key: a Linux directory may hold blanks. Its name may hold any
+  // key word too ("/HOME/ME/ACKNOWLEDGE-TESTS/"), so the line the writer makes for it
+  // sets the directory alone.
+  if (ExtractWords(line, 1, 1) == DataDirectoryKey) {
+    Settings.DataDirectory = ExtractWords(line, 2, AllWords);
+    return;
+  }
   const std::string secondWord = ExtractWords(line, 2, 1);
   if (Contains(line, ExtensionKey)) Settings.Extension = ExtensionFrom(line);
-  // All the words after the key: a Linux directory may hold blanks.
   if (Contains(line, DataDirectoryKey)) Settings.DataDirectory = ExtractWords(line, 2, AllWords);
   if (Contains(line, BlockDelayKey)) {
     // The low 8 bits of the number: 300 gives 44.

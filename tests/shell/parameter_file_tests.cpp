@@ -127,6 +127,11 @@ TEST(ParameterFileReader, AppliesTheKeyWordsOfEachLine) {
        }},
       {"directory in upper case, blanks inside kept", "DEF_DATA_DIR /home/me/my dumps/\r\n",
        [](SettingsRecord& s) { s.DataDirectory = "/HOME/ME/MY DUMPS/"; }},
+      {"the directory's own line sets the directory alone, whatever its name holds",
+       "DEF_DATA_DIR /tmp/acknowledged-extensions/blockdelay use-timeout/\r\n",
+       [](SettingsRecord& s) {
+         s.DataDirectory = "/TMP/ACKNOWLEDGED-EXTENSIONS/BLOCKDELAY USE-TIMEOUT/";
+       }},
       {"the 255th character is still read", "BLOCKDELAY" + Repeat(244, ' ') + "7\r\n",
        [](SettingsRecord& s) { s.BlockDelay = 7; }},
       {"the 256th character is cut off", "BLOCKDELAY" + Repeat(245, ' ') + "7\r\n",

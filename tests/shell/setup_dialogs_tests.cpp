@@ -92,6 +92,7 @@ TEST(EditDataDirectory, StoresUpperCaseWithOneSeparatorAndAsksAgainForAMissingOn
     Keys script;
     std::string after;
     bool missingShown;
+    std::string extension = "MEX";
   };
   const Case cases[] = {
       {"lower case without a trailing separator", "", Join({Typed("dumps"), Enter}), "DUMPS/",
@@ -104,12 +105,17 @@ TEST(EditDataDirectory, StoresUpperCaseWithOneSeparatorAndAsksAgainForAMissingOn
        Join({Typed("nothere"), Enter, Repeated(keys::Backspace, 8), Enter}), "", true},
       {"Esc does not leave while the kept one is missing", "GONE/",
        Join({Esc, Esc, Typed("dumps"), Enter}), "DUMPS/", true},
+      // A mask of DUMPS/*.A/B names a path that never exists.
+      {"an extension holding a separator does not hide a real one", "",
+       Join({Typed("dumps"), Enter}), "DUMPS/", false, "A/B"},
+      {"nor does it keep Esc from leaving", "DUMPS/", Esc, "DUMPS/", false, "A/B"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestHost host;
     fs::create_directory(host.Directory() / "dumps");
     StartMainScreen();
+    Settings.Extension = c.extension;
     Settings.DataDirectory = c.before;
     const std::vector<ScreenModel> screens = RunSetupItem(host, DirectoryItem, c.script);
     EXPECT_EQ(Settings.DataDirectory, c.after);
