@@ -62,7 +62,8 @@ void Draw(const ListBox& box, const Layout& at, int top, int highlighted,
           SingleLineFrame);
   if (!box.title.empty()) {
     const int room = at.column2 - at.column1 + 1 - ListBoxTitleMargin;
-    const std::string title = " " + box.title.substr(0, static_cast<std::size_t>(room)) + " ";
+    std::string title = " ";
+    title.append(box.title, 0, static_cast<std::size_t>(room)).append(" ");
     const int width = at.column2 - at.column1 + 1;
     WriteAt(at.column1 + (width - static_cast<int>(title.size())) / 2, at.row1, PickTextColour,
             PickBackColour, title);

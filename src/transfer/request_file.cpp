@@ -1,5 +1,7 @@
 #include "transfer/request_file.h"
 
+#include <array>
+#include <utility>
 #include <vector>
 
 #include "platform/dosfs.h"
@@ -17,6 +19,8 @@ constexpr char CommentMark = ';';
 constexpr char DoubleQuote = '"';
 constexpr int EscapeKey = 27;
 constexpr std::size_t ReadBlockSize = 4096;
+// What some editors put before the first line of a UTF-8 file; not part of the text.
+constexpr std::array<std::uint8_t, 3> ByteOrderMark = {0xEF, 0xBB, 0xBF};
 
 // Messages about the file itself, in the colours of every other refusal.
 constexpr int MessageRow = 23;
@@ -50,37 +54,57 @@ auto WithRequestFile(Reading reading) -> decltype(reading(BlockSource{})) {
   return reading(source);
 }
 
+// One byte of the text; false once the handler stopped or Ctrl-Z came.
+bool FeedTextByte(RequestLineSplitterRecord& splitter, std::uint8_t byte,
+                  const LineHandler& onLine) {
+  const bool afterCarriageReturn = std::exchange(splitter.afterCarriageReturn, false);
+  if (byte == EndOfFileMark) {
+    splitter.ended = true;
+    return false;
+  }
+  if (byte == LineFeed && afterCarriageReturn) return true;
+  // A file written on Linux ends its lines with a line feed alone.
+  if (byte == CarriageReturn || byte == LineFeed) {
+    splitter.afterCarriageReturn = byte == CarriageReturn;
+    if (!EndLine(splitter, onLine)) splitter.ended = true;
+    return !splitter.ended;
+  }
+  splitter.lineStarted = true;
+  if (splitter.line.size() < RequestLineLength) splitter.line.push_back(static_cast<char>(byte));
+  return true;
+}
+
+// The bytes that began like a byte-order mark but were not one are text after all.
+bool FeedMarkBytesAsText(RequestLineSplitterRecord& splitter, const LineHandler& onLine) {
+  splitter.pastBeginning = true;
+  for (std::size_t k = 0; k < splitter.markBytes; ++k) {
+    if (!FeedTextByte(splitter, ByteOrderMark[k], onLine)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool FeedRequestText(RequestLineSplitterRecord& splitter, std::span<const std::uint8_t> bytes,
                      const LineHandler& onLine) {
   for (const std::uint8_t byte : bytes) {
     if (splitter.ended) return false;
-    const bool afterCarriageReturn = splitter.afterCarriageReturn;
-    splitter.afterCarriageReturn = false;
-    if (byte == EndOfFileMark) {
-      splitter.ended = true;
-      return false;
-    }
-    if (byte == LineFeed && afterCarriageReturn) continue;
-    // A file written on Linux ends its lines with a line feed alone.
-    if (byte == CarriageReturn || byte == LineFeed) {
-      splitter.afterCarriageReturn = byte == CarriageReturn;
-      if (!EndLine(splitter, onLine)) {
-        splitter.ended = true;
-        return false;
+    if (!splitter.pastBeginning) {
+      if (byte == ByteOrderMark[splitter.markBytes]) {
+        splitter.pastBeginning = ++splitter.markBytes == ByteOrderMark.size();
+        continue;
       }
-      continue;
+      if (!FeedMarkBytesAsText(splitter, onLine)) return false;
     }
-    splitter.lineStarted = true;
-    if (splitter.line.size() < RequestLineLength) splitter.line.push_back(static_cast<char>(byte));
+    if (!FeedTextByte(splitter, byte, onLine)) return false;
   }
   return !splitter.ended;
 }
 
 void FinishRequestText(RequestLineSplitterRecord& splitter, const LineHandler& onLine) {
+  const bool goOn = splitter.pastBeginning || FeedMarkBytesAsText(splitter, onLine);
   // A last line ended by the end of the file (or by Ctrl-Z) still counts.
-  if (splitter.lineStarted) EndLine(splitter, onLine);
+  if (goOn && splitter.lineStarted) EndLine(splitter, onLine);
   splitter.ended = true;
 }
 

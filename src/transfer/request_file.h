@@ -37,6 +37,10 @@ struct RequestLineSplitterRecord {
   bool lineStarted = false;          // at least one character of it has been read
   bool afterCarriageReturn = false;  // the byte before ended a line
   bool ended = false;                // Ctrl-Z seen: nothing more is read
+  // How many bytes of a UTF-8 byte-order mark the file began with so far; past the
+  // beginning once a byte differs or the mark is whole.
+  std::size_t markBytes = 0;
+  bool pastBeginning = false;
 };
 
 // Called with every complete line; returns false to stop reading.

@@ -87,6 +87,15 @@ TEST(RequestFile, ListsAndFindsEntriesByTheSameLineRules) {
        {"\"Same\" 01 F7", "\"Same\" 02 F7"}},
       {"no closing quote: an empty name", "\"Open F0 F7\r\n", {""}, {"\"Open F0 F7"}},
       {"no entry lines", "; only\r\n;comments\r\n\r\n", {}, {}},
+      {"a byte-order mark before the first line is not part of it",
+       "\xEF\xBB\xBF; comment\r\n\"A\" F7\r\n",
+       {"A"},
+       {"\"A\" F7"}},
+      {"bytes that only begin like the mark are text",
+       "\xEF\xBB\"A\" F7\r\n",
+       {"\xBB"},
+       {"\xEF\xBB\"A\" F7"}},
+      {"so are they when the file ends with them", "\xEF\xBB", {""}, {"\xEF\xBB"}},
       {"an empty file", "", {}, {}},
   };
   for (const FileCase& c : cases) {
