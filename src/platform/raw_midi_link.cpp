@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "platform/alsa_quiet.h"
 #include "platform/decimal_digits.h"
@@ -146,11 +147,12 @@ std::unique_ptr<RawMidiLink> RawMidiLink::Open(std::string_view portArgument, st
 
 RawMidiLink::RawMidiLink(snd_rawmidi_t* input, snd_rawmidi_t* output, std::size_t outputBufferBytes)
     : input_(input), output_(output), outputBufferBytes_(outputBufferBytes) {
+  polls_.push_back({wake_.Descriptor(), POLLIN, 0});
   if (input_ == nullptr) return;
   const int count = snd_rawmidi_poll_descriptors_count(input_);
-  inputPolls_.resize(static_cast<std::size_t>(std::max(count, 0)));
-  snd_rawmidi_poll_descriptors(input_, inputPolls_.data(),
-                               static_cast<unsigned>(inputPolls_.size()));
+  polls_.resize(1 + static_cast<std::size_t>(std::max(count, 0)));
+  snd_rawmidi_poll_descriptors(input_, polls_.data() + 1,
+                               static_cast<unsigned>(polls_.size() - 1));
 }
 
 RawMidiLink::~RawMidiLink() {
@@ -207,16 +209,14 @@ void RawMidiLink::ReadAvailable(std::vector<std::uint8_t>& bytes) {
 }
 
 void RawMidiLink::WaitForInput(Instant deadline) {
-  std::vector<pollfd> watched{{wake_.Descriptor(), POLLIN, 0}};
   // Once the port has failed its descriptors would report that at once, every time.
   const bool watchInput = input_ != nullptr && connected_.load();
-  if (watchInput) watched.insert(watched.end(), inputPolls_.begin(), inputPolls_.end());
-  if (PollUntil(watched, deadline) <= 0) return;
-  if ((watched[0].revents & POLLIN) != 0) wake_.Drain();
+  if (PollUntil(std::span(polls_.data(), watchInput ? polls_.size() : 1), deadline) <= 0) return;
+  if ((polls_[0].revents & POLLIN) != 0) wake_.Drain();
   if (!watchInput) return;
   unsigned short events = 0;
-  snd_rawmidi_poll_descriptors_revents(input_, watched.data() + 1,
-                                       static_cast<unsigned>(inputPolls_.size()), &events);
+  snd_rawmidi_poll_descriptors_revents(input_, polls_.data() + 1,
+                                       static_cast<unsigned>(polls_.size() - 1), &events);
   // Bytes still waiting after a failure are taken by Receive, which then sees it.
   if ((events & Failure) != 0 && (events & POLLIN) == 0) Lost();
 }

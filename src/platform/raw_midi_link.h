@@ -79,7 +79,8 @@ class RawMidiLink final : public MidiLink {
   snd_rawmidi_t* output_;  // nullptr for a port without output
   std::size_t outputBufferBytes_;
   WakeDescriptor wake_;
-  std::vector<pollfd> inputPolls_;
+  // The wake descriptor, then the input's descriptors: one list for every wait.
+  std::vector<pollfd> polls_;
   // What the read that starts the input brought, until the first Receive.
   std::vector<std::uint8_t> firstInput_;
   std::atomic<bool> connected_{true};

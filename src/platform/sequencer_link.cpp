@@ -131,8 +131,9 @@ int SequencerLink::MakePorts() {
   // Every message decoded with its status byte, as the interface would hear it.
   snd_midi_event_no_status(decoder_, 1);
   const int count = snd_seq_poll_descriptors_count(client_, POLLIN);
-  inputPolls_.resize(static_cast<std::size_t>(std::max(count, 0)));
-  snd_seq_poll_descriptors(client_, inputPolls_.data(), static_cast<unsigned>(inputPolls_.size()),
+  polls_.assign(1 + static_cast<std::size_t>(std::max(count, 0)), {-1, 0, 0});
+  polls_[0] = {wake_.Descriptor(), POLLIN, 0};
+  snd_seq_poll_descriptors(client_, polls_.data() + 1, static_cast<unsigned>(polls_.size() - 1),
                            POLLIN);
   return 0;
 }
@@ -249,10 +250,7 @@ void SequencerLink::WaitForInput(Instant deadline) {
   }
   // Events read into the library's buffer but not yet taken would not wake the poll.
   if (snd_seq_event_input_pending(client_, 0) > 0) return;
-  std::vector<pollfd> watched{{wake_.Descriptor(), POLLIN, 0}};
-  watched.insert(watched.end(), inputPolls_.begin(), inputPolls_.end());
-  if (PollUntil(watched, std::min(deadline, nextCheck_)) > 0 &&
-      (watched[0].revents & POLLIN) != 0) {
+  if (PollUntil(polls_, std::min(deadline, nextCheck_)) > 0 && (polls_[0].revents & POLLIN) != 0) {
     wake_.Drain();
   }
 }

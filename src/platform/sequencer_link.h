@@ -90,7 +90,8 @@ class SequencerLink final : public MidiLink {
   int outputPort_ = -1;
   snd_midi_event_t* decoder_ = nullptr;
   snd_midi_event_t* encoder_ = nullptr;
-  std::vector<pollfd> inputPolls_;
+  // The wake descriptor, then the client's input descriptors: one list for every wait.
+  std::vector<pollfd> polls_;
   std::vector<Connection> connections_;
   MidiMessageAssembler assembler_;
   std::deque<std::vector<std::uint8_t>> unsent_;  // assembled, not yet taken by the kernel
