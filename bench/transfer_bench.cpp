@@ -30,17 +30,17 @@
 #include <vector>
 
 #include "midiport/input_ring.h"
-#include "platform/clock.h"
-#include "platform/demo_instrument.h"
-#include "platform/emulated_bus.h"
-#include "platform/input.h"
+#include "platform/time/clock.h"
+#include "platform/instrument/demo_instrument.h"
+#include "platform/pc/emulated_bus.h"
+#include "platform/terminal/input.h"
 #include "platform/midi_bytes.h"
-#include "platform/program_end.h"
-#include "platform/renderer.h"
-#include "platform/wake_signal.h"
+#include "platform/dos/program_end.h"
+#include "platform/terminal/renderer.h"
+#include "platform/links/wake_signal.h"
 #include "real_machine.h"
 #include "send_schedule.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "store/dump_buffer.h"
 #include "transfer/receive_dump.h"
 #include "transfer/send_buffer.h"
@@ -192,7 +192,7 @@ class Machine {
     platform::InstallTerminal(terminal_);
     machine_.Start(link, {.blockDelayMs = BlockDelayMs, .keys = &keys, .faults = faults});
     store::TakePrimarySegment();
-    shell::Settings.Extension = "MEX";
+    settings::Settings.Extension = "MEX";
   }
   ~Machine() {
     machine_.Stop();
@@ -288,10 +288,10 @@ double ProcessCpuSeconds() {
 void ReceiveWaitingCpu(benchmark::State& state) {
   TimedPlayer silent;
   Machine machine(silent);
-  shell::Settings.AckEnabled = true;
-  shell::Settings.UseTimeOut = true;
-  shell::Settings.TimeOutCount = 1000;  // a time-out acknowledge about every second
-  shell::Settings.AckCommand = "F6";
+  settings::Settings.AckEnabled = true;
+  settings::Settings.UseTimeOut = true;
+  settings::Settings.TimeOutCount = 1000;  // a time-out acknowledge about every second
+  settings::Settings.AckCommand = "F6";
   double cpuPercent = 0;
   for (auto _ : state) {
     const double cpuBefore = ProcessCpuSeconds();
@@ -312,8 +312,8 @@ void AcknowledgeLatency(benchmark::State& state) {
   constexpr int MessageCount = 20;
   TimedPlayer player;
   Machine machine(player);
-  shell::Settings.AckEnabled = true;
-  shell::Settings.AckCommand = "F0 7D 10 7F F7";
+  settings::Settings.AckEnabled = true;
+  settings::Settings.AckCommand = "F0 7D 10 7F F7";
   std::vector<std::uint8_t> message{platform::midi::EndOfExclusive};
   if (wholeMessage) message = platform::DemoVoiceMessage(3, platform::FactoryVoice(3));
   std::vector<double> latenciesMs;

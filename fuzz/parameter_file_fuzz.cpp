@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "screenkit/strings.h"
-#include "shell/parameter_file.h"
-#include "shell/settings.h"
+#include "settings/parameter_file.h"
+#include "settings/settings.h"
 
 namespace {
 
-using vostrika::shell::Settings;
-using vostrika::shell::SettingsRecord;
+using vostrika::settings::Settings;
+using vostrika::settings::SettingsRecord;
 
 constexpr std::size_t ExtensionLimit = 80;
 constexpr std::size_t DataDirectoryLimit = 255;
@@ -59,8 +59,8 @@ void FindingsToTheStartDirectory(int* argc, char*** argv) {
 }
 
 // The settings as the program has them before it reads the file.
-SettingsRecord StartValues() {
-  SettingsRecord start;
+settings::SettingsRecord StartValues() {
+  settings::SettingsRecord start;
   start.Extension = "MEX";
   start.BlockDelay = 40;
   return start;
@@ -74,18 +74,18 @@ bool HoldsAKey(std::string_view text) {
 }
 
 void ReadFrom(const std::uint8_t* data, std::size_t size) {
-  std::FILE* out = std::fopen(std::string(vostrika::shell::ParameterFileName).c_str(), "wb");
+  std::FILE* out = std::fopen(std::string(vostrika::settings::ParameterFileName).c_str(), "wb");
   if (out == nullptr) Fail("scratch file not writable");
   if (size > 0 && std::fwrite(data, 1, size, out) != size) Fail("scratch file not written");
   std::fclose(out);
-  Settings = StartValues();
-  vostrika::shell::ReadParameterFile();
+  settings::Settings = StartValues();
+  vostrika::settings::ReadParameterFile();
 }
 
 // The reader on the input, then the writer and the reader again.
 void RoundTrip(const std::uint8_t* data, std::size_t size) {
   ReadFrom(data, size);
-  const SettingsRecord read = Settings;
+  const settings::SettingsRecord read = settings::Settings;
   if (read.Extension.size() > ExtensionLimit) Fail("extension too long");
   if (read.DataDirectory.size() > DataDirectoryLimit) Fail("data directory too long");
   if (read.AckCommand.size() > AckCommandLimit) Fail("acknowledge command too long");
@@ -94,10 +94,10 @@ void RoundTrip(const std::uint8_t* data, std::size_t size) {
       DataDirectoryKey.size() + read.DataDirectory.size() > LineLimit) {
     return;
   }
-  vostrika::shell::WriteParameterFile();
-  Settings = StartValues();
-  vostrika::shell::ReadParameterFile();
-  const SettingsRecord again = Settings;
+  vostrika::settings::WriteParameterFile();
+  settings::Settings = StartValues();
+  vostrika::settings::ReadParameterFile();
+  const settings::SettingsRecord again = settings::Settings;
 
   using vostrika::screenkit::WordCount;
   const bool acknowledgeWritten = WordCount(read.AckCommand) > 0;

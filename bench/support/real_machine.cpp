@@ -1,11 +1,11 @@
 #include "real_machine.h"
 
 #include "midiport/start_midi_port.h"
-#include "platform/clock.h"
-#include "platform/io_bus.h"
-#include "platform/program_end.h"
-#include "platform/program_parameters.h"
-#include "shell/settings.h"
+#include "platform/time/clock.h"
+#include "platform/pc/io_bus.h"
+#include "platform/dos/program_end.h"
+#include "platform/dos/program_parameters.h"
+#include "settings/settings.h"
 
 namespace vostrika::bench {
 
@@ -17,7 +17,7 @@ void RealMachine::Start(platform::MidiLink& link, const RealMachineSettings& set
   bus_->Device().SetFaults(settings.faults);
   platform::SetProgramParameters({"/NM"});
   midiport::StartMidiPort();
-  shell::Settings.BlockDelay = settings.blockDelayMs;
+  settings::Settings.BlockDelay = settings.blockDelayMs;
   interrupts_.emplace(*bus_);
 }
 

@@ -1,6 +1,6 @@
 #include "devices/display_probe.h"
 
-#include "platform/video_mode.h"
+#include "platform/terminal/video_mode.h"
 
 namespace vostrika::devices {
 

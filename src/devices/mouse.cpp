@@ -1,7 +1,7 @@
 #include "devices/mouse.h"
 
-#include "platform/clock.h"
-#include "platform/input.h"
+#include "platform/time/clock.h"
+#include "platform/terminal/input.h"
 
 namespace vostrika::devices {
 

@@ -3,7 +3,7 @@
 #include "midiport/input_ring.h"
 #include "midiport/port_protocol.h"
 #include "midiport/port_state.h"
-#include "platform/io_bus.h"
+#include "platform/pc/io_bus.h"
 
 namespace vostrika::midiport {
 

@@ -1,6 +1,6 @@
 #include "midiport/port_protocol.h"
 
-#include "platform/io_bus.h"
+#include "platform/pc/io_bus.h"
 
 namespace vostrika::midiport {
 

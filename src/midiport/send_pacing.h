@@ -4,7 +4,7 @@
 // plus the block delay after each F7) and is never faster than it on average.
 #pragma once
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace vostrika::midiport {
 

@@ -6,9 +6,9 @@
 #include "midiport/port_protocol.h"
 #include "midiport/port_state.h"
 #include "midiport/stop_midi_port.h"
-#include "platform/program_end.h"
-#include "platform/program_parameters.h"
-#include "shell/settings.h"
+#include "platform/dos/program_end.h"
+#include "platform/dos/program_parameters.h"
+#include "settings/settings.h"
 
 namespace vostrika::midiport {
 
@@ -18,7 +18,7 @@ constexpr std::uint8_t StartBlockDelayMs = 40;
 
 void StartMidiPort() {
   ResetInputRing();
-  shell::Settings.BlockDelay = StartBlockDelayMs;
+  settings::Settings.BlockDelay = StartBlockDelayMs;
   SavedPortState.endAction = platform::ExitProcedure;
   platform::ExitProcedure = StopMidiPort;
   SavedPortState.inputVector = platform::GetInterruptVector(InputVector);

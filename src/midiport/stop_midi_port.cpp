@@ -6,10 +6,10 @@
 #include "midiport/notice_screen.h"
 #include "midiport/port_protocol.h"
 #include "midiport/port_state.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/program_end.h"
-#include "platform/program_parameters.h"
+#include "platform/time/clock.h"
+#include "platform/terminal/console.h"
+#include "platform/dos/program_end.h"
+#include "platform/dos/program_parameters.h"
 
 namespace vostrika::midiport {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/screen_model.h"
+#include "platform/terminal/screen_model.h"
 
 namespace vostrika::screenkit {
 

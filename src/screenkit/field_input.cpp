@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/input.h"
-#include "platform/renderer.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/input.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/keyboard.h"
 #include "screenkit/strings.h"

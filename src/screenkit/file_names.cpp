@@ -1,6 +1,6 @@
 #include "screenkit/file_names.h"
 
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 
 namespace vostrika::screenkit {
 

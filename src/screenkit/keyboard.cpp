@@ -1,7 +1,7 @@
 #include "screenkit/keyboard.h"
 
-#include "platform/input.h"
-#include "platform/renderer.h"
+#include "platform/terminal/input.h"
+#include "platform/terminal/renderer.h"
 
 namespace vostrika::screenkit {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/input.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/input.h"
+#include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/window.h"
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/dosfs.h"
-#include "platform/input.h"
-#include "platform/screen_model.h"
+#include "platform/dos/dosfs.h"
+#include "platform/terminal/input.h"
+#include "platform/terminal/screen_model.h"
 #include "screenkit/keyboard.h"
 #include "screenkit/list_box.h"
 #include "screenkit/strings.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/input.h"
+#include "platform/terminal/input.h"
 #include "screenkit/list_box.h"
 
 namespace vostrika::screenkit {

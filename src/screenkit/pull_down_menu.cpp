@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/program_end.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/input.h"
+#include "platform/dos/program_end.h"
+#include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/list_box.h"
 #include "screenkit/window.h"

@@ -97,6 +97,11 @@ std::int16_t TextToInt(std::string_view text) {
   return static_cast<std::int16_t>(negative ? -value : value);
 }
 
+std::string Cut(std::string text, std::size_t length) {
+  if (text.size() > length) text.resize(length);
+  return text;
+}
+
 std::string PadWith(int count, char character) {
   if (count <= 0) return {};
   if (count > MaximumPadding) return std::string(1, character);

@@ -1,6 +1,7 @@
 // The toolkit's string unit. Texts are code page 437 bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ std::string IntToText(std::int32_t number);
 // Leading blanks skipped, optional sign, decimal digits or $ and hex digits;
 // 0 when empty or not a number. Signed 16-bit.
 std::int16_t TextToInt(std::string_view text);
+// The text cut to at most `length` characters.
+std::string Cut(std::string text, std::size_t length);
 // The character repeated `count` times; above 80 gives one character, 0 the empty text.
 std::string PadWith(int count, char character);
 

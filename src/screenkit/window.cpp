@@ -4,9 +4,9 @@
 #include <array>
 #include <optional>
 
-#include "platform/input.h"
-#include "platform/clock.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/input.h"
+#include "platform/time/clock.h"
+#include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
 
 namespace vostrika::screenkit {

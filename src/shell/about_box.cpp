@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/memory.h"
+#include "platform/dos/memory.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/keyboard.h"
 #include "screenkit/window.h"

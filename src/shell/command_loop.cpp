@@ -5,7 +5,7 @@
 
 #include "shell/about_box.h"
 #include "shell/main_menu.h"
-#include "shell/parameter_file.h"
+#include "settings/parameter_file.h"
 #include "shell/setup_dialogs.h"
 #include "store/delete_dumps.h"
 #include "store/load_dump.h"
@@ -70,7 +70,7 @@ void DispatchCommand() {
   }
   if (MenuChoice.MainPick == SetupPick) {
     BuildMainMenu();
-    WriteParameterFile();
+    settings::WriteParameterFile();
   }
 }
 

@@ -7,9 +7,9 @@
 #include "screenkit/field_input.h"
 #include "screenkit/strings.h"
 #include "screenkit/window.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "shell/setup_dialogs.h"
-#include "shell/setup_field_style.h"
+#include "settings/setup_field_style.h"
 
 namespace vostrika::shell {
 
@@ -47,13 +47,13 @@ void ClearDialogRows() {
 }  // namespace
 
 void EditAcknowledge() {
-  SetSetupFieldStyle();
+  settings::SetSetupFieldStyle();
   // Asked again, with the text as entered, until every word is a hex byte; Esc does not
   // leave while the kept command has a wrong word.
   while (true) {
-    screenkit::ReadText(1, 22, CommandFieldLength, CommandPrompt, 2, Settings.AckCommand);
-    Settings.AckCommand = screenkit::UpperCase(Settings.AckCommand);
-    const std::optional<std::string> wrong = LastWrongWord(Settings.AckCommand);
+    screenkit::ReadText(1, 22, CommandFieldLength, CommandPrompt, 2, settings::Settings.AckCommand);
+    settings::Settings.AckCommand = screenkit::UpperCase(settings::Settings.AckCommand);
+    const std::optional<std::string> wrong = LastWrongWord(settings::Settings.AckCommand);
     if (!wrong) break;
     screenkit::MessageBox(9, 10, 14, 4, 2,
                           " Mistake near entry - " + wrong->substr(0, ShownWrongCharacters) +
@@ -61,16 +61,16 @@ void EditAcknowledge() {
   }
   ClearDialogRows();
   // A command entered here is sent from the next receive on; a cleared one is no longer.
-  Settings.AckEnabled = screenkit::WordCount(Settings.AckCommand) > 0;
-  if (Settings.AckCommand.empty()) return;
-  screenkit::ReadYesNo(5, 22, TimeOutQuestion, 2, Settings.UseTimeOut);
+  settings::Settings.AckEnabled = screenkit::WordCount(settings::Settings.AckCommand) > 0;
+  if (settings::Settings.AckCommand.empty()) return;
+  screenkit::ReadYesNo(5, 22, TimeOutQuestion, 2, settings::Settings.UseTimeOut);
   ClearDialogRows();
-  if (!Settings.UseTimeOut) return;
+  if (!settings::Settings.UseTimeOut) return;
   // From here on for the rest of the run, every number field shows its errors on row 25.
   screenkit::FieldInputSettings.ErrorRow = 25;
   screenkit::FieldInputSettings.ErrorTextColour = 15;
   screenkit::FieldInputSettings.ErrorBackColour = 4;
-  screenkit::ReadIntValue(15, 22, CountFieldLength, CountPrompt, 2, Settings.TimeOutCount,
+  screenkit::ReadIntValue(15, 22, CountFieldLength, CountPrompt, 2, settings::Settings.TimeOutCount,
                           FewestIdlePolls, MostIdlePolls);
   ClearDialogRows();
 }

@@ -3,9 +3,9 @@
 
 #include "screenkit/fast_write.h"
 #include "screenkit/field_input.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "shell/setup_dialogs.h"
-#include "shell/setup_field_style.h"
+#include "settings/setup_field_style.h"
 
 namespace vostrika::shell {
 
@@ -17,8 +17,8 @@ constexpr std::uint8_t LongestDelayMs = 255;
 }  // namespace
 
 void EditBlockDelay() {
-  SetSetupFieldStyle();
-  screenkit::ReadByteValue(21, 22, FieldLength, Prompt, 2, Settings.BlockDelay, ShortestDelayMs,
+  settings::SetSetupFieldStyle();
+  screenkit::ReadByteValue(21, 22, FieldLength, Prompt, 2, settings::Settings.BlockDelay, ShortestDelayMs,
                            LongestDelayMs);
   screenkit::FillBackground(21, 21, 59, 24);
 }

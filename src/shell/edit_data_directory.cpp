@@ -1,13 +1,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/field_input.h"
 #include "screenkit/strings.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "shell/setup_dialogs.h"
-#include "shell/setup_field_style.h"
+#include "settings/setup_field_style.h"
 
 namespace vostrika::shell {
 
@@ -20,16 +20,16 @@ constexpr char Separator = '/';
 
 void EditDataDirectory() {
   namespace dosfs = platform::dosfs;
-  SetSetupFieldStyle();
-  if (screenkit::WordCount(Settings.DataDirectory) == 0) {
-    Settings.DataDirectory = dosfs::CurrentDirectory();
+  settings::SetSetupFieldStyle();
+  if (screenkit::WordCount(settings::Settings.DataDirectory) == 0) {
+    settings::Settings.DataDirectory = dosfs::CurrentDirectory();
   }
   bool pathMissing = false;
   do {
     if (pathMissing) screenkit::WriteCentered(24, 15, 4, NoSuchDirectory);
-    screenkit::ReadText(1, 22, FieldLength, Prompt, 2, Settings.DataDirectory);
+    screenkit::ReadText(1, 22, FieldLength, Prompt, 2, settings::Settings.DataDirectory);
     // Also after Esc, on the value the field kept.
-    std::string& directory = Settings.DataDirectory;
+    std::string& directory = settings::Settings.DataDirectory;
     if (!directory.empty() && directory.back() != Separator) directory += Separator;
     directory = screenkit::UpperCase(directory);
     // Found through dosfs whatever case the directory has on the disk; an empty entry

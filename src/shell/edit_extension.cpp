@@ -2,9 +2,9 @@
 
 #include "screenkit/fast_write.h"
 #include "screenkit/field_input.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "shell/setup_dialogs.h"
-#include "shell/setup_field_style.h"
+#include "settings/setup_field_style.h"
 
 namespace vostrika::shell {
 
@@ -14,9 +14,9 @@ constexpr int FieldLength = 3;
 }  // namespace
 
 void EditExtension() {
-  SetSetupFieldStyle();
+  settings::SetSetupFieldStyle();
   // Any text the field takes will do, the empty one too.
-  screenkit::ReadUpperText(25, 22, FieldLength, Prompt, 2, Settings.Extension);
+  screenkit::ReadUpperText(25, 22, FieldLength, Prompt, 2, settings::Settings.Extension);
   screenkit::FillBackground(25, 21, 55, 24);
 }
 

@@ -1,12 +1,12 @@
 #include "shell/main_menu.h"
 
-#include "platform/console.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/pull_down_menu.h"
 #include "screenkit/strings.h"
 #include "screenkit/window.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "store/dump_buffer.h"
 
 namespace vostrika::shell {
@@ -54,8 +54,8 @@ void BuildMainMenu() {
       " Receive Dump          ",
       "\\  Setup    ",
       " Default Dump Directory ",
-      " Adjust filemask (." + Settings.Extension + ") ",
-      " Block Delay       " + screenkit::IntToText(Settings.BlockDelay) + "   ",
+      " Adjust filemask (." + settings::Settings.Extension + ") ",
+      " Block Delay       " + screenkit::IntToText(settings::Settings.BlockDelay) + "   ",
       " aCknowledge Command    ",
       "\\ORBELKAN 90",
       "\\\\",

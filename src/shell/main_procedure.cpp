@@ -1,17 +1,17 @@
 #include "shell/main_procedure.h"
 
-#include "platform/console.h"
-#include "platform/memory.h"
-#include "platform/program_end.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/console.h"
+#include "platform/dos/memory.h"
+#include "platform/dos/program_end.h"
+#include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/file_names.h"
 #include "screenkit/window.h"
 #include "shell/about_box.h"
 #include "shell/command_loop.h"
 #include "shell/main_menu.h"
-#include "shell/parameter_file.h"
-#include "shell/settings.h"
+#include "settings/parameter_file.h"
+#include "settings/settings.h"
 #include "store/dump_buffer.h"
 
 namespace vostrika::shell {
@@ -32,21 +32,21 @@ void CheckMemory() {
 }  // namespace
 
 void StartShell() {
-  Settings.DataDirectory.clear();
-  Settings.UseTimeOut = false;
+  settings::Settings.DataDirectory.clear();
+  settings::Settings.UseTimeOut = false;
   store::SetBufferLabel(store::EmptyLabel);
-  Settings.AckCommand.clear();
-  Settings.AckEnabled = false;
+  settings::Settings.AckCommand.clear();
+  settings::Settings.AckEnabled = false;
   screenkit::CursorOff();
   store::ReleaseExtraSegments();
   CheckMemory();
   store::TakePrimarySegment();
-  Settings.Extension = "MEX";
+  settings::Settings.Extension = "MEX";
   platform::ClearScreen();
   screenkit::FillBackground(1, 1, platform::ScreenColumns, platform::ScreenRows);
   ShowAboutBox();
   QuitRequested = false;
-  if (screenkit::FileExists(ParameterFileSearchName)) ReadParameterFile();
+  if (screenkit::FileExists(ParameterFileSearchName)) settings::ReadParameterFile();
   BuildMainMenu();
 }
 

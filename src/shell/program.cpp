@@ -6,8 +6,8 @@
 #include "devices/display_probe.h"
 #include "devices/mouse.h"
 #include "midiport/start_midi_port.h"
-#include "platform/program_end.h"
-#include "platform/program_parameters.h"
+#include "platform/dos/program_end.h"
+#include "platform/dos/program_parameters.h"
 #include "shell/main_procedure.h"
 
 namespace vostrika::shell {

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 #include "screenkit/file_names.h"
 #include "screenkit/pick_file.h"
 #include "store/load_dump.h"
-#include "store/save_dump.h"
+#include "screenkit/file_failure.h"
 
 namespace vostrika::store {
 
@@ -28,7 +28,7 @@ void DeleteDumps() {
     }
     std::string error;
     if (screenkit::FileExists(path) && !platform::dosfs::Erase(path, &error)) {
-      ShowFileFailure(EraseFailureRow, path, "erased", error);
+      screenkit::ShowFileFailure(EraseFailureRow, path, "erased", error);
     }
   }
 }

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "platform/memory.h"
+#include "platform/dos/memory.h"
 
 namespace vostrika::store {
 

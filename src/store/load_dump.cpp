@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <span>
 
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 #include "platform/midi_bytes.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/file_names.h"
 #include "screenkit/pick_file.h"
 #include "screenkit/window.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "store/dump_buffer.h"
+#include "screenkit/file_failure.h"
 #include "store/save_dump.h"
 
 namespace vostrika::store {
@@ -104,7 +105,7 @@ void RemoveCancelHint() {
 }
 
 std::string DumpFileMask() {
-  return shell::Settings.DataDirectory + "*." + shell::Settings.Extension;
+  return settings::Settings.DataDirectory + "*." + settings::Settings.Extension;
 }
 
 bool AnyDumpFiles(std::string_view mask) {
@@ -176,7 +177,7 @@ void LoadDump() {
       return;
     case DumpFileRead::Unreadable:
       SetBufferLabel(EmptyLabel);
-      ShowFileFailure(UnreadableRow, loadPath, "read", error);
+      screenkit::ShowFileFailure(UnreadableRow, loadPath, "read", error);
       return;
     case DumpFileRead::TooMuch:
       ShowMessage(TooMuchColumn, TooMuchRow, TooMuchForeground, TooMuch);

@@ -1,22 +1,24 @@
 #include "store/save_dump.h"
 
-#include "platform/dosfs.h"
-#include "platform/input.h"
-#include "platform/screen_model.h"
+#include "platform/dos/dosfs.h"
+#include "platform/terminal/input.h"
+#include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
+#include "screenkit/file_failure.h"
 #include "screenkit/field_input.h"
 #include "screenkit/file_names.h"
 #include "screenkit/strings.h"
 #include "screenkit/window.h"
-#include "shell/settings.h"
-#include "shell/setup_field_style.h"
+#include "settings/settings.h"
+#include "settings/setup_field_style.h"
 #include "store/dump_buffer.h"
 
 namespace vostrika::store {
 
 namespace {
 
-using shell::Settings;
+using screenkit::Cut;
+using settings::Settings;
 
 constexpr std::size_t SaveNameLength = 80;
 constexpr std::size_t NameWithoutDotLength = 8;
@@ -42,16 +44,9 @@ constexpr int ClearedColumn2 = 62;
 constexpr int ClearedRow2 = 23;
 
 constexpr int SaveFailureRow = 21;
-constexpr std::size_t LongestShownName = 24;
-constexpr std::size_t LongestMessage = platform::ScreenColumns - 2;
 
 bool HasWildcard(std::string_view text) {
   return text.find_first_of("*?") != std::string_view::npos;
-}
-
-std::string Cut(std::string text, std::size_t length) {
-  if (text.size() > length) text.resize(length);
-  return text;
 }
 
 // The name as typed, made a file name: the default for an empty field, and a name
@@ -68,17 +63,6 @@ std::string CompleteName(std::string saveName) {
 
 }  // namespace
 
-void ShowFileFailure(int row, std::string_view path, std::string_view action,
-                     std::string_view reason) {
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const std::string text =
-      Cut(" Sorry, " + Cut(std::string(name), LongestShownName) + " can not be " +
-              std::string(action) + ": " + std::string(reason) + " ",
-          LongestMessage);
-  screenkit::CenteredMessageBox(row, MessageForeground, MessageBackground, DoubleFrame, text);
-}
-
 bool WriteDumpFile(std::string_view path, std::string* error) {
   const std::vector<std::span<const std::uint8_t>> pieces = ChainPieces();
   return platform::dosfs::ReplaceFile(path, pieces, error);
@@ -88,7 +72,7 @@ void SaveDump() {
   if (BufferIsEmpty()) return;
 
   std::string saveName;
-  shell::SetSetupFieldStyle();
+  settings::SetSetupFieldStyle();
   // On the first pass the path is the data directory itself, which names no file.
   std::string path = Settings.DataDirectory + saveName;
   do {
@@ -114,7 +98,7 @@ void SaveDump() {
   if (!WriteDumpFile(path, &error)) {
     // Nothing was written: the dump stays in memory, unnamed, and the user knows.
     SetBufferLabel(EmptyLabel);
-    ShowFileFailure(SaveFailureRow, path, "saved", error);
+    screenkit::ShowFileFailure(SaveFailureRow, path, "saved", error);
     return;
   }
   SetBufferLabel(saveName);

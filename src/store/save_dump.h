@@ -15,9 +15,4 @@ void SaveDump();
 // all; the reason of a failure is in `error`.
 bool WriteDumpFile(std::string_view path, std::string* error = nullptr);
 
-// A failed file operation: " Sorry, NAME can not be ACTION: REASON " in a message
-// box centred on `row`, closed by any key.
-void ShowFileFailure(int row, std::string_view path, std::string_view action,
-                     std::string_view reason);
-
 }  // namespace vostrika::store

@@ -8,14 +8,14 @@
 
 #include "devices/mouse.h"
 #include "midiport/input_ring.h"
-#include "platform/clock.h"
-#include "platform/input.h"
+#include "platform/time/clock.h"
+#include "platform/terminal/input.h"
 #include "platform/midi_bytes.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/keyboard.h"
 #include "screenkit/strings.h"
 #include "screenkit/window.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "store/dump_buffer.h"
 #include "store/save_dump.h"
 #include "transfer/send_acknowledge.h"
@@ -117,7 +117,7 @@ std::optional<ReceiveEnd> CopyNextByte(StreamWatch& watch) {
   }
   const std::uint8_t byte = midiport::InputRing.At(buffer.ByteCount);
   buffer.Current()[buffer.ByteCount - 1u] = byte;
-  if (byte == platform::midi::EndOfExclusive && shell::Settings.AckEnabled) SendAcknowledge();
+  if (byte == platform::midi::EndOfExclusive && settings::Settings.AckEnabled) SendAcknowledge();
   screenkit::WritePlain(
       TotalColumn, TotalRow,
       screenkit::IntToText(static_cast<std::int32_t>(store::TotalBytes())) + " bytes  ");
@@ -125,8 +125,8 @@ std::optional<ReceiveEnd> CopyNextByte(StreamWatch& watch) {
 }
 
 int IdleWaitMs(std::int32_t idlePasses) {
-  if (!shell::Settings.UseTimeOut || !shell::Settings.AckEnabled) return LongestIdleWaitMs;
-  const std::int32_t untilTimeOut = shell::Settings.TimeOutCount + 1 - idlePasses;
+  if (!settings::Settings.UseTimeOut || !settings::Settings.AckEnabled) return LongestIdleWaitMs;
+  const std::int32_t untilTimeOut = settings::Settings.TimeOutCount + 1 - idlePasses;
   return static_cast<int>(std::clamp(untilTimeOut, 1, LongestIdleWaitMs));
 }
 
@@ -153,9 +153,9 @@ ReceiveEnd RunReceiveLoop() {
       platform::WaitForInput(IdleWaitMs(idlePasses), inputMark);
       NoteArrivals(watch);
       // A wait that input cut short counts only the milliseconds it lasted.
-      if (shell::Settings.UseTimeOut) idlePasses += MillisecondsSince(waitStart);
+      if (settings::Settings.UseTimeOut) idlePasses += MillisecondsSince(waitStart);
     }
-    if (shell::Settings.AckEnabled && idlePasses > shell::Settings.TimeOutCount) {
+    if (settings::Settings.AckEnabled && idlePasses > settings::Settings.TimeOutCount) {
       SendAcknowledge();
       idlePasses = 0;
     }

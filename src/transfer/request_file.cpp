@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 #include "screenkit/pick_list.h"
 #include "screenkit/window.h"
 

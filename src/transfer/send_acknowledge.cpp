@@ -3,12 +3,12 @@
 #include "midiport/hex_text.h"
 #include "midiport/send_midi_byte.h"
 #include "screenkit/strings.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 namespace vostrika::transfer {
 
 void SendAcknowledge() {
-  const std::string& command = shell::Settings.AckCommand;
+  const std::string& command = settings::Settings.AckCommand;
   const int words = screenkit::WordCount(command);
   for (int i = 1; i <= words; ++i) {
     // The Setup dialog lets only hex words through; a word that is not one (from an

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "midiport/send_midi_byte.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/keyboard.h"
 #include "screenkit/window.h"

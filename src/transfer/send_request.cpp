@@ -9,7 +9,7 @@
 #include "screenkit/file_names.h"
 #include "screenkit/strings.h"
 #include "screenkit/window.h"
-#include "shell/setup_field_style.h"
+#include "settings/setup_field_style.h"
 #include "transfer/request_file.h"
 
 namespace vostrika::transfer {
@@ -69,7 +69,7 @@ std::string_view RefusalText(CompileOutcome outcome) {
 }
 
 bool SendRequest() {
-  shell::SetSetupFieldStyle();
+  settings::SetSetupFieldStyle();
   screenkit::SaveScreen(SavedScreenSlot);
   if (!screenkit::FileExists(RequestFileName)) {
     screenkit::MessageBox(MissingFileColumn, MessageRow, MessageForeground, MessageBackground,

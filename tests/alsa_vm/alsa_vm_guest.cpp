@@ -26,13 +26,13 @@
 #include <vector>
 
 #include "link_traffic.h"
-#include "platform/list_ports.h"
-#include "platform/mpu401.h"
-#include "platform/open_midi_link.h"
-#include "platform/port_io_bus.h"
-#include "platform/raw_midi_link.h"
-#include "platform/real_clock.h"
-#include "platform/sequencer_link.h"
+#include "platform/links/list_ports.h"
+#include "platform/pc/mpu401.h"
+#include "platform/links/open_midi_link.h"
+#include "platform/pc/port_io_bus.h"
+#include "platform/links/raw_midi_link.h"
+#include "platform/time/real_clock.h"
+#include "platform/links/sequencer_link.h"
 
 namespace {
 

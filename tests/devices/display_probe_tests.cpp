@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "devices/display_probe.h"
-#include "platform/screen_model.h"
-#include "platform/video_mode.h"
+#include "platform/terminal/screen_model.h"
+#include "platform/terminal/video_mode.h"
 #include "support/test_host.h"
 
 namespace vostrika::devices {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "devices/mouse.h"
-#include "platform/input.h"
-#include "platform/scripted_input.h"
+#include "platform/terminal/input.h"
+#include "platform/terminal/scripted_input.h"
 #include "support/test_host.h"
 
 namespace vostrika::devices {

@@ -5,7 +5,7 @@
 #include "midiport/input_interrupt.h"
 #include "midiport/input_ring.h"
 #include "midiport/start_midi_port.h"
-#include "platform/mpu401.h"
+#include "platform/pc/mpu401.h"
 #include "port_test_support.h"
 #include "support/test_host.h"
 

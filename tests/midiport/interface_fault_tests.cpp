@@ -8,7 +8,7 @@
 
 #include "midiport/notice_screen.h"
 #include "midiport/send_midi_byte.h"
-#include "platform/mpu401.h"
+#include "platform/pc/mpu401.h"
 #include "store/dump_fixtures.h"
 #include "support/program_machine.h"
 #include "support/screen_at_each_key.h"

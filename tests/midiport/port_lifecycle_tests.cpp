@@ -7,14 +7,14 @@
 #include "midiport/notice_screen.h"
 #include "midiport/start_midi_port.h"
 #include "midiport/stop_midi_port.h"
-#include "platform/input.h"
-#include "platform/memory.h"
-#include "platform/mpu401.h"
-#include "platform/pic.h"
-#include "platform/program_parameters.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/input.h"
+#include "platform/dos/memory.h"
+#include "platform/pc/mpu401.h"
+#include "platform/pc/pic.h"
+#include "platform/dos/program_parameters.h"
+#include "platform/terminal/screen_model.h"
 #include "port_test_support.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "support/test_host.h"
 
 namespace vostrika::midiport {
@@ -53,7 +53,7 @@ class PortLifecycle : public ::testing::Test {
 
 TEST_F(PortLifecycle, StartTakesItsStepsInOrder) {
   InputRing.writeIndex.store(7);
-  shell::Settings.BlockDelay = 0;
+  settings::Settings.BlockDelay = 0;
   platform::SetProgramParameters({"test"});
   const std::uint8_t maskBefore = Mask();
   ASSERT_NE(maskBefore & InputLineMaskBit, 0);
@@ -61,7 +61,7 @@ TEST_F(PortLifecycle, StartTakesItsStepsInOrder) {
   StartMidiPort();
 
   EXPECT_EQ(InputRing.writeIndex.load(), 0);
-  EXPECT_EQ(shell::Settings.BlockDelay, 40);
+  EXPECT_EQ(settings::Settings.BlockDelay, 40);
   EXPECT_EQ(platform::ExitProcedure, StopMidiPort);
   EXPECT_EQ(SavedPortState.endAction, PreviousEndAction);
   EXPECT_EQ(SavedPortState.inputVector, OldHandler);

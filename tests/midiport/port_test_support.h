@@ -10,10 +10,10 @@
 #include "midiport/input_ring.h"
 #include "midiport/port_protocol.h"
 #include "midiport/port_state.h"
-#include "platform/emulated_bus.h"
-#include "platform/io_bus.h"
-#include "platform/program_end.h"
-#include "platform/virtual_clock.h"
+#include "platform/pc/emulated_bus.h"
+#include "platform/pc/io_bus.h"
+#include "platform/dos/program_end.h"
+#include "platform/time/virtual_clock.h"
 
 namespace vostrika::midiport {
 

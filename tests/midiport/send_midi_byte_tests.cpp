@@ -2,11 +2,11 @@
 
 #include "midiport/send_midi_byte.h"
 #include "midiport/start_midi_port.h"
-#include "platform/console.h"
-#include "platform/input.h"
-#include "platform/mpu401.h"
-#include "platform/program_parameters.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/input.h"
+#include "platform/pc/mpu401.h"
+#include "platform/dos/program_parameters.h"
+#include "platform/terminal/screen_model.h"
 #include "port_test_support.h"
 #include "support/test_host.h"
 

@@ -5,7 +5,7 @@
 #include "midiport/send_midi_byte.h"
 #include "midiport/send_pacing.h"
 #include "platform/midi_bytes.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "support/test_host.h"
 
 namespace vostrika::midiport {
@@ -61,7 +61,7 @@ TEST(SendPacing, PausesRunOnAChainOfDeadlines) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestHost host;
-    shell::Settings.BlockDelay = c.blockDelayMs;
+    settings::Settings.BlockDelay = c.blockDelayMs;
     const platform::Instant start = host.clock.Now();
     for (const Byte& byte : c.bytes) {
       host.clock.Advance(microseconds(byte.workBeforeUs));
@@ -75,7 +75,7 @@ TEST(SendPacing, PausesRunOnAChainOfDeadlines) {
 
 TEST(SendPacing, ALongSendKeepsItsNominalScheduleAndIsNeverFaster) {
   TestHost host;
-  shell::Settings.BlockDelay = 40;
+  settings::Settings.BlockDelay = 40;
   const platform::Instant start = host.clock.Now();
   std::int64_t nominalUs = 0;
   for (int i = 1; i <= 5000; ++i) {

@@ -2,11 +2,11 @@
 
 #include "midiport/port_state.h"
 #include "midiport/send_midi_byte.h"
-#include "platform/console.h"
-#include "platform/input.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/input.h"
+#include "platform/terminal/screen_model.h"
 #include "port_test_support.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "support/test_host.h"
 
 namespace vostrika::midiport {
@@ -19,7 +19,7 @@ TEST(TestMode, AMessageShowsAsHexFromRow22AndItsEndWaitsForEnter) {
   TestHost host;
   RecordingBus bus(host.bus, host.clock);
   TestMode = true;
-  shell::Settings.BlockDelay = 40;
+  settings::Settings.BlockDelay = 40;
   platform::ClearScreen();
   platform::GotoXY(30, 5);
   host.input.Text("ok", Milliseconds(400)).Key(platform::keys::Enter, Milliseconds(500));

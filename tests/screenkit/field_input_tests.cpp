@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/input.h"
+#include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/field_input.h"
 #include "support/screen_at_each_key.h"

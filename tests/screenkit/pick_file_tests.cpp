@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/input.h"
+#include "platform/terminal/screen_model.h"
 #include "screenkit/pick_file.h"
 #include "support/screen_at_each_key.h"
 #include "support/test_host.h"

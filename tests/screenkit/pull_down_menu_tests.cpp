@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/program_end.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/input.h"
+#include "platform/dos/program_end.h"
+#include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/pull_down_menu.h"
 #include "support/screen_at_each_key.h"

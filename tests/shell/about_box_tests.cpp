@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/input.h"
-#include "platform/memory.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/input.h"
+#include "platform/dos/memory.h"
+#include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/window.h"
 #include "shell/about_box.h"

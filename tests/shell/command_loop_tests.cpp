@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/terminal/input.h"
 #include "screenkit/window.h"
 #include "shell/command_loop.h"
 #include "shell/main_menu.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 
@@ -19,8 +19,8 @@ namespace keys = platform::keys;
 using testing::TestHost;
 
 void StartMainScreen() {
-  Settings.Extension = "MEX";
-  Settings.BlockDelay = 40;
+  settings::Settings.Extension = "MEX";
+  settings::Settings.BlockDelay = 40;
   screenkit::CursorOff();
   BuildMainMenu();
 }

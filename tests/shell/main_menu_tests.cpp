@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/input.h"
+#include "platform/terminal/screen_model.h"
 #include "screenkit/window.h"
 #include "shell/main_menu.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "store/dump_buffer.h"
 #include "support/screen_at_each_key.h"
 #include "support/test_host.h"
@@ -22,8 +22,8 @@ using testing::TestHost;
 constexpr std::uint8_t Background = 177;
 
 void UseStartValues() {
-  Settings.Extension = "MEX";
-  Settings.BlockDelay = 40;
+  settings::Settings.Extension = "MEX";
+  settings::Settings.BlockDelay = 40;
 }
 
 TEST(MainMenu, DefinitionHoldsTheCurrentExtensionAndBlockDelay) {
@@ -72,8 +72,8 @@ TEST(MainMenu, SetupItemsAreCutAt30Characters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.extension);
     TestHost host;
-    Settings.Extension = c.extension;
-    Settings.BlockDelay = c.blockDelay;
+    settings::Settings.Extension = c.extension;
+    settings::Settings.BlockDelay = c.blockDelay;
     BuildMainMenu();
     EXPECT_EQ(MainMenu[11], c.item2);
     EXPECT_EQ(MainMenu[12], c.item3);
@@ -140,8 +140,8 @@ TEST(MainMenu, PicksThroughThePullDownMenu) {
 
 TEST(MainMenu, SetupDropDownShowsItsItems) {
   TestHost host;
-  Settings.Extension = "SYX";
-  Settings.BlockDelay = 7;
+  settings::Settings.Extension = "SYX";
+  settings::Settings.BlockDelay = 7;
   BuildMainMenu();
   host.input.Key('S').Key(keys::Escape);
   testing::ScreenAtEachKey screens(host.input);

@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/memory.h"
-#include "platform/program_end.h"
-#include "platform/screen_model.h"
+#include "platform/dos/memory.h"
+#include "platform/dos/program_end.h"
+#include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
 #include "shell/command_loop.h"
 #include "shell/main_menu.h"
 #include "shell/main_procedure.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "store/dump_buffer.h"
 #include "support/screen_at_each_key.h"
 #include "support/test_host.h"
@@ -29,11 +29,11 @@ constexpr char Background = '\xB1';
 
 // What the port's start-up and an earlier run may have left behind.
 void LeaveEarlierState() {
-  Settings.BlockDelay = 40;
-  Settings.DataDirectory = "/OLD/";
-  Settings.AckCommand = "F0";
-  Settings.AckEnabled = true;
-  Settings.UseTimeOut = true;
+  settings::Settings.BlockDelay = 40;
+  settings::Settings.DataDirectory = "/OLD/";
+  settings::Settings.AckCommand = "F0";
+  settings::Settings.AckEnabled = true;
+  settings::Settings.UseTimeOut = true;
   store::DumpBuffer.BufferLabel = "OLD.MEX";
   QuitRequested = true;
 }
@@ -71,10 +71,10 @@ TEST(StartUp, PaintsTheMainScreenAndReadsTheParameterFileWhenThereIsOne) {
     StartShell();
     EXPECT_EQ(MainMenu[11], c.item2);
     EXPECT_EQ(MainMenu[12], c.item3);
-    EXPECT_EQ(Settings.DataDirectory, "");
-    EXPECT_EQ(Settings.AckCommand, "");
-    EXPECT_FALSE(Settings.AckEnabled);
-    EXPECT_FALSE(Settings.UseTimeOut);
+    EXPECT_EQ(settings::Settings.DataDirectory, "");
+    EXPECT_EQ(settings::Settings.AckCommand, "");
+    EXPECT_FALSE(settings::Settings.AckEnabled);
+    EXPECT_FALSE(settings::Settings.UseTimeOut);
     EXPECT_FALSE(QuitRequested);
     EXPECT_EQ(MenuChoice.MainPick, 1);
     EXPECT_EQ(MenuChoice.SubPick, 0);
@@ -126,7 +126,7 @@ TEST(StartUp, WithLessThanOneSegmentFreeShowsOnlyTheMessageAndEndsWithCode0) {
   EXPECT_EQ(platform::Screen().TextAt(1, 1, 31), "what the terminal showed before");
 
   EXPECT_FALSE(store::DumpBuffer.Slot(0));
-  EXPECT_EQ(Settings.BlockDelay, 40);  // the file is not read
+  EXPECT_EQ(settings::Settings.BlockDelay, 40);  // the file is not read
   EXPECT_EQ(ReadFile(host.Directory() / "vostrika.prm"), "BLOCKDELAY 99\r\n");
 }
 

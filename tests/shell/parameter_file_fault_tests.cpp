@@ -6,11 +6,11 @@
 #include <iterator>
 #include <string>
 
-#include "platform/input.h"
+#include "platform/terminal/input.h"
 #include "screenkit/window.h"
 #include "shell/command_loop.h"
 #include "shell/main_menu.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "store/dump_fixtures.h"
 #include "support/screen_at_each_key.h"
 #include "support/test_host.h"
@@ -31,8 +31,8 @@ const std::string OldFile = "BLOCKDELAY 99\r\n";
 class ParameterFileFaults : public ::testing::Test {
  protected:
   ParameterFileFaults() {
-    Settings.Extension = "MEX";
-    Settings.BlockDelay = 40;
+    settings::Settings.Extension = "MEX";
+    settings::Settings.BlockDelay = 40;
     screenkit::CursorOff();
     BuildMainMenu();
   }
@@ -42,7 +42,7 @@ class ParameterFileFaults : public ::testing::Test {
     MenuChoice = {SetupPick, BlockDelayItem};
     DispatchCommand();
     EXPECT_TRUE(host.input.Exhausted());
-    EXPECT_EQ(Settings.BlockDelay, 12);
+    EXPECT_EQ(settings::Settings.BlockDelay, 12);
     EXPECT_TRUE(testing::RowShows(screens.screens, 22, " Sorry, vostrika.prm can not be saved: "));
     EXPECT_EQ(fs::is_directory(File()) ? "/" : testing::ReadFile(File()), remains);
   }

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "midiport/input_ring.h"
-#include "platform/input.h"
-#include "platform/memory.h"
-#include "platform/program_end.h"
-#include "platform/screen_model.h"
-#include "platform/scripted_input.h"
+#include "platform/terminal/input.h"
+#include "platform/dos/memory.h"
+#include "platform/dos/program_end.h"
+#include "platform/terminal/screen_model.h"
+#include "platform/terminal/scripted_input.h"
 #include "shell/program.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "store/dump_buffer.h"
 #include "support/screen_at_each_key.h"
 #include "support/test_host.h"
@@ -59,7 +59,7 @@ TEST(Program, FileQuitEndsWithCode0) {
     EXPECT_EQ(menu.TextAt(1, 25, 26), "Bufferstatus: <EMPTY>     ");
     EXPECT_EQ(menu.At(1, 25).attribute, Attribute(15, 1));
     EXPECT_NE(menu.RowText(2).find("Desk"), std::string::npos);
-    EXPECT_EQ(Settings.BlockDelay, 40);  // the port's start value
+    EXPECT_EQ(settings::Settings.BlockDelay, 40);  // the port's start value
   }
 }
 
@@ -101,7 +101,7 @@ TEST(Program, LowMemoryShowsTheMessageAndEndsWithCode0) {
             std::string::npos);
   EXPECT_EQ(screens.screens[0].RowText(2), std::string(80, ' '));  // no title, no background
   EXPECT_FALSE(store::DumpBuffer.Slot(0));
-  EXPECT_EQ(Settings.BlockDelay, 40);
+  EXPECT_EQ(settings::Settings.BlockDelay, 40);
   EXPECT_EQ(ReadFile(host.Directory() / "vostrika.prm"), "BLOCKDELAY 99\r\n");
 }
 

@@ -7,16 +7,16 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dosfs.h"
-#include "platform/input.h"
-#include "platform/screen_model.h"
+#include "platform/dos/dosfs.h"
+#include "platform/terminal/input.h"
+#include "platform/terminal/screen_model.h"
 #include "screenkit/field_input.h"
 #include "screenkit/strings.h"
 #include "screenkit/window.h"
 #include "shell/command_loop.h"
 #include "shell/main_menu.h"
 #include "shell/program.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "shell/setup_dialogs.h"
 #include "support/screen_at_each_key.h"
 #include "support/system_state.h"
@@ -64,8 +64,8 @@ std::vector<ScreenModel> RunSetupItem(TestHost& host, int item, const Keys& scri
 }
 
 void StartMainScreen() {
-  Settings.Extension = "MEX";
-  Settings.BlockDelay = 40;
+  settings::Settings.Extension = "MEX";
+  settings::Settings.BlockDelay = 40;
   screenkit::CursorOff();
   BuildMainMenu();
 }
@@ -115,10 +115,10 @@ TEST(EditDataDirectory, StoresUpperCaseWithOneSeparatorAndAsksAgainForAMissingOn
     TestHost host;
     fs::create_directory(host.Directory() / "dumps");
     StartMainScreen();
-    Settings.Extension = c.extension;
-    Settings.DataDirectory = c.before;
+    settings::Settings.Extension = c.extension;
+    settings::Settings.DataDirectory = c.before;
     const std::vector<ScreenModel> screens = RunSetupItem(host, DirectoryItem, c.script);
-    EXPECT_EQ(Settings.DataDirectory, c.after);
+    EXPECT_EQ(settings::Settings.DataDirectory, c.after);
     const std::string message = " There is no such directory! ";
     EXPECT_EQ(AnyScreenShows(screens, 24, message), c.missingShown);
     if (c.missingShown) {
@@ -146,8 +146,8 @@ TEST(EditDataDirectory, AnEmptyOneOpensWithTheCurrentDirectory) {
   EXPECT_EQ(screens[0].At(35, 22).attribute, Attribute(15, 4));
   EXPECT_EQ(screens[0].At(1, 21).attribute, Attribute(3, 1));
   // Stored in upper case, and still found through the file layer.
-  EXPECT_EQ(Settings.DataDirectory, screenkit::UpperCase(current));
-  EXPECT_EQ(platform::dosfs::Resolve(Settings.DataDirectory), current);
+  EXPECT_EQ(settings::Settings.DataDirectory, screenkit::UpperCase(current));
+  EXPECT_EQ(platform::dosfs::Resolve(settings::Settings.DataDirectory), current);
 }
 
 TEST(EditExtension, OpensCutToThreeCharacters) {
@@ -170,12 +170,12 @@ TEST(EditExtension, OpensCutToThreeCharacters) {
     SCOPED_TRACE(c.name);
     TestHost host;
     StartMainScreen();
-    Settings.Extension = c.before;
+    settings::Settings.Extension = c.before;
     const std::vector<ScreenModel> screens = RunSetupItem(host, ExtensionItem, c.script);
     ASSERT_FALSE(screens.empty());
     EXPECT_EQ(screens[0].TextAt(26, 22, 26), " Adjust file extension: *.");
     EXPECT_EQ(screens[0].TextAt(52, 22, 3), screenkit::UpperCase(c.before.substr(0, 3)));
-    EXPECT_EQ(Settings.Extension, c.after);
+    EXPECT_EQ(settings::Settings.Extension, c.after);
     EXPECT_EQ(MainMenu[11], c.item2);
     EXPECT_TRUE(Holds(ParameterFile(host), "EXTENSION  " + c.after + "   Used as extension"));
   }
@@ -199,11 +199,11 @@ TEST(EditBlockDelay, KeepsTheDelayWithinOneTo255) {
     SCOPED_TRACE(c.name);
     TestHost host;
     StartMainScreen();
-    Settings.BlockDelay = c.before;
+    settings::Settings.BlockDelay = c.before;
     const std::vector<ScreenModel> screens = RunSetupItem(host, BlockDelayItem, c.script);
     ASSERT_FALSE(screens.empty());
     EXPECT_EQ(screens[0].TextAt(56, 22, 3), c.shownFirst);
-    EXPECT_EQ(Settings.BlockDelay, c.after);
+    EXPECT_EQ(settings::Settings.BlockDelay, c.after);
     EXPECT_EQ(MainMenu[12], " Block Delay       " + std::to_string(c.after) + "   ");
     EXPECT_TRUE(Holds(ParameterFile(host), "BLOCKDELAY " + std::to_string(c.after) + "   "));
   }
@@ -245,15 +245,15 @@ TEST(EditAcknowledge, ChecksEveryWordAndAsksForTheTimeOut) {
     SCOPED_TRACE(c.name);
     TestHost host;
     StartMainScreen();
-    Settings.AckCommand = c.before;
-    Settings.AckEnabled = !c.before.empty();
-    Settings.UseTimeOut = true;  // the answers above say N; a cleared command keeps it
-    Settings.TimeOutCount = 100;
+    settings::Settings.AckCommand = c.before;
+    settings::Settings.AckEnabled = !c.before.empty();
+    settings::Settings.UseTimeOut = true;  // the answers above say N; a cleared command keeps it
+    settings::Settings.TimeOutCount = 100;
     const std::vector<ScreenModel> screens = RunSetupItem(host, AcknowledgeItem, c.script);
-    EXPECT_EQ(Settings.AckCommand, c.after);
-    EXPECT_EQ(Settings.AckEnabled, c.ackEnabled);
-    EXPECT_EQ(Settings.UseTimeOut, !c.questionAsked);
-    EXPECT_EQ(Settings.TimeOutCount, 100);
+    EXPECT_EQ(settings::Settings.AckCommand, c.after);
+    EXPECT_EQ(settings::Settings.AckEnabled, c.ackEnabled);
+    EXPECT_EQ(settings::Settings.UseTimeOut, !c.questionAsked);
+    EXPECT_EQ(settings::Settings.TimeOutCount, 100);
 
     const std::string question = " Use time out to send acknowledge?";
     EXPECT_EQ(AnyScreenShows(screens, 22, question), c.questionAsked);
@@ -283,7 +283,7 @@ TEST(EditAcknowledge, ChecksEveryWordAndAsksForTheTimeOut) {
     const std::string file = ParameterFile(host);
     EXPECT_EQ(Holds(file, "ACKNOWLEDGE " + c.after + "\r\n"), c.ackEnabled) << file;
     EXPECT_EQ(Holds(file, "ACKNOWLEDGE"), c.ackEnabled) << file;
-    EXPECT_EQ(Holds(file, "USE-TIMEOUT 100 "), Settings.UseTimeOut) << file;
+    EXPECT_EQ(Holds(file, "USE-TIMEOUT 100 "), settings::Settings.UseTimeOut) << file;
   }
 }
 
@@ -305,13 +305,13 @@ TEST(EditAcknowledge, TimeOutCountInItsRangeWithErrorsOnRow25) {
     SCOPED_TRACE(c.name);
     TestHost host;
     StartMainScreen();
-    Settings.UseTimeOut = false;
-    Settings.TimeOutCount = c.before;
+    settings::Settings.UseTimeOut = false;
+    settings::Settings.TimeOutCount = c.before;
     const std::vector<ScreenModel> screens =
         RunSetupItem(host, AcknowledgeItem, Join({Typed("f0 7e"), Enter, {'y'}, c.countKeys}));
-    EXPECT_EQ(Settings.AckCommand, "F0 7E");
-    EXPECT_TRUE(Settings.UseTimeOut);
-    EXPECT_EQ(Settings.TimeOutCount, c.after);
+    EXPECT_EQ(settings::Settings.AckCommand, "F0 7E");
+    EXPECT_TRUE(settings::Settings.UseTimeOut);
+    EXPECT_EQ(settings::Settings.TimeOutCount, c.after);
     EXPECT_EQ(screenkit::FieldInputSettings.ErrorRow, 25);
     EXPECT_EQ(screenkit::FieldInputSettings.ErrorTextColour, 15);
     EXPECT_EQ(screenkit::FieldInputSettings.ErrorBackColour, 4);
@@ -384,14 +384,14 @@ TEST(SetupDialogs, ARestartReadsBackWhatTheMenuSet) {
   EXPECT_TRUE(Holds(dropDown, " Block Delay       120   ")) << dropDown;
 
   const std::string realDirectory = (host.Directory() / "dumps").string() + "/";
-  EXPECT_EQ(Settings.DataDirectory, screenkit::UpperCase(realDirectory));
-  EXPECT_EQ(platform::dosfs::Resolve(Settings.DataDirectory), realDirectory);
-  EXPECT_EQ(Settings.Extension, "SYX");
-  EXPECT_EQ(Settings.BlockDelay, 120);
-  EXPECT_EQ(Settings.AckCommand, "F0 7F");
-  EXPECT_TRUE(Settings.AckEnabled);
-  EXPECT_TRUE(Settings.UseTimeOut);
-  EXPECT_EQ(Settings.TimeOutCount, 500);
+  EXPECT_EQ(settings::Settings.DataDirectory, screenkit::UpperCase(realDirectory));
+  EXPECT_EQ(platform::dosfs::Resolve(settings::Settings.DataDirectory), realDirectory);
+  EXPECT_EQ(settings::Settings.Extension, "SYX");
+  EXPECT_EQ(settings::Settings.BlockDelay, 120);
+  EXPECT_EQ(settings::Settings.AckCommand, "F0 7F");
+  EXPECT_TRUE(settings::Settings.AckEnabled);
+  EXPECT_TRUE(settings::Settings.UseTimeOut);
+  EXPECT_EQ(settings::Settings.TimeOutCount, 500);
 }
 
 }  // namespace

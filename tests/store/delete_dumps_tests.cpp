@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/input.h"
-#include "shell/settings.h"
+#include "platform/terminal/input.h"
+#include "settings/settings.h"
 #include "store/delete_dumps.h"
 #include "store/dump_buffer.h"
 #include "store/dump_fixtures.h"
@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace keys = platform::keys;
 using platform::Attribute;
-using shell::Settings;
+using settings::Settings;
 
 using testing::NamesIn;
 

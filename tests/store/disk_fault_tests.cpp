@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
-#include "shell/settings.h"
+#include "platform/terminal/input.h"
+#include "settings/settings.h"
 #include "store/dump_buffer.h"
 #include "store/dump_fixtures.h"
 #include "store/load_dump.h"
@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace keys = platform::keys;
-using shell::Settings;
+using settings::Settings;
 
 // Every entry under a directory with its bytes ("/" for a directory).
 std::map<std::string, std::string> Contents(const fs::path& directory) {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/screen_model.h"
+#include "platform/terminal/screen_model.h"
 #include "store/dump_buffer.h"
 
 namespace vostrika::testing {

@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "platform/input.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/input.h"
+#include "platform/terminal/screen_model.h"
 #include "screenkit/field_input.h"
 #include "screenkit/strings.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "store/dump_buffer.h"
 #include "store/dump_fixtures.h"
 #include "store/save_dump.h"
@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace keys = platform::keys;
 using platform::Attribute;
-using shell::Settings;
+using settings::Settings;
 using testing::Shown;
 
 using testing::NamesIn;

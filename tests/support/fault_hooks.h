@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/io_bus.h"
-#include "platform/midi_link.h"
-#include "platform/mpu401.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/input.h"
+#include "platform/pc/io_bus.h"
+#include "platform/links/midi_link.h"
+#include "platform/pc/mpu401.h"
+#include "platform/terminal/screen_model.h"
 
 namespace vostrika::testing {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/demo_instrument.h"
-#include "platform/input.h"
+#include "platform/instrument/demo_instrument.h"
+#include "platform/terminal/input.h"
 #include "shell/program.h"
 #include "support/fault_hooks.h"
 #include "support/test_host.h"

@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/screen_model.h"
-#include "platform/scripted_input.h"
+#include "platform/terminal/input.h"
+#include "platform/terminal/screen_model.h"
+#include "platform/terminal/scripted_input.h"
 
 namespace vostrika::testing {
 

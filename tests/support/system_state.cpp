@@ -3,20 +3,20 @@
 #include "devices/display_probe.h"
 #include "devices/mouse.h"
 #include "midiport/port_state.h"
-#include "platform/console.h"
-#include "platform/input.h"
-#include "platform/io_bus.h"
-#include "platform/memory.h"
-#include "platform/program_end.h"
-#include "platform/program_parameters.h"
-#include "platform/screen_model.h"
-#include "platform/video_mode.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/input.h"
+#include "platform/pc/io_bus.h"
+#include "platform/dos/memory.h"
+#include "platform/dos/program_end.h"
+#include "platform/dos/program_parameters.h"
+#include "platform/terminal/screen_model.h"
+#include "platform/terminal/video_mode.h"
 #include "screenkit/field_input.h"
 #include "screenkit/pick_list.h"
 #include "screenkit/window.h"
 #include "shell/command_loop.h"
 #include "shell/main_menu.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "store/dump_buffer.h"
 #include "transfer/send_buffer.h"
 
@@ -39,7 +39,7 @@ void ResetSystemState() {
   screenkit::LastKey = 0;
   screenkit::PickLastKey = 0;
   screenkit::PickedIndex = 0;
-  shell::Settings = {};
+  settings::Settings = {};
   shell::MenuChoice = {};
   shell::MainMenu = {};
   shell::QuitRequested = false;

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/input.h"
-#include "platform/program_end.h"
-#include "platform/renderer.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/input.h"
+#include "platform/dos/program_end.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/screen_model.h"
 #include "support/system_state.h"
 
 namespace vostrika::testing {

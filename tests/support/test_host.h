@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/emulated_bus.h"
-#include "platform/scripted_input.h"
-#include "platform/scripted_link.h"
-#include "platform/virtual_clock.h"
+#include "platform/pc/emulated_bus.h"
+#include "platform/terminal/scripted_input.h"
+#include "platform/links/scripted_link.h"
+#include "platform/time/virtual_clock.h"
 
 namespace vostrika::testing {
 

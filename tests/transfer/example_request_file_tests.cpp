@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/input.h"
+#include "platform/terminal/input.h"
 #include "transfer/receive_dump.h"
 #include "transfer/request_compiler.h"
 #include "transfer/request_file.h"
@@ -54,8 +54,8 @@ TEST(ExampleRequestFile, ItsDemoEntriesCaptureTheDemoSynthsBank) {
     TransferHost t;
     std::filesystem::copy_file(ExampleFile, t.host.Directory() / "vostrika.drq",
                                std::filesystem::copy_options::overwrite_existing);
-    shell::Settings.AckEnabled = true;
-    shell::Settings.AckCommand = "F0 7D 10 7F F7";
+    settings::Settings.AckEnabled = true;
+    settings::Settings.AckCommand = "F0 7D 10 7F F7";
     const std::string text = testing::ReadFile(ExampleFile);
     const RequestListRecord list = *BuildRequestList(ExampleSource(text));
     const auto found = std::find(list.slots.begin(), list.slots.begin() + list.count, name);

@@ -4,8 +4,8 @@
 
 #include "devices/mouse.h"
 #include "midiport/input_ring.h"
-#include "platform/input.h"
-#include "platform/memory.h"
+#include "platform/terminal/input.h"
+#include "platform/dos/memory.h"
 #include "support/screen_at_each_key.h"
 #include "transfer/receive_dump.h"
 #include "transfer_host.h"
@@ -90,8 +90,8 @@ TEST(ReceiveDump, TheHandshakeBankCompletesOnlyWithTheAcknowledgeOn) {
   for (const bool ackEnabled : {true, false}) {
     SCOPED_TRACE(ackEnabled);
     TransferHost t;
-    shell::Settings.AckEnabled = ackEnabled;
-    shell::Settings.AckCommand = "F0 7D 10 7F F7";
+    settings::Settings.AckEnabled = ackEnabled;
+    settings::Settings.AckCommand = "F0 7D 10 7F F7";
     t.host.input.Key(Down).Key(Down).Key(Down).Key(Down).Key(Enter).Key('x', 8s).Key(Escape, 9s);
     ReceiveDump();
 
@@ -129,8 +129,8 @@ TEST(ReceiveDump, TheEndOfABlockIsAcknowledgedOnePauseAfterItsF7Arrived) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TransferHost t(false);
-    shell::Settings.AckEnabled = true;
-    shell::Settings.AckCommand = "F6";
+    settings::Settings.AckEnabled = true;
+    settings::Settings.AckCommand = "F6";
     t.host.link.Play(200ms, c.message);
     t.host.input.Key(Enter).Key('x', 1s).Key(Escape, 2s);
     ReceiveDump();
@@ -167,10 +167,10 @@ TEST(ReceiveDump, TimeOutAcknowledgesCountIdlePassesOfAboutAMillisecond) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TransferHost t(true, {.activeSensing = false});
-    shell::Settings.UseTimeOut = c.useTimeOut;
-    shell::Settings.AckEnabled = c.ackEnabled;
-    shell::Settings.TimeOutCount = c.timeOutCount;
-    shell::Settings.AckCommand = "F6";
+    settings::Settings.UseTimeOut = c.useTimeOut;
+    settings::Settings.AckEnabled = c.ackEnabled;
+    settings::Settings.TimeOutCount = c.timeOutCount;
+    settings::Settings.AckCommand = "F6";
     // The panel dump: nothing is sent and nothing comes, from 50 ms to 100 ms.
     t.host.input.Key(Enter, 50ms).Key('x', 100ms);
     ReceiveDump();

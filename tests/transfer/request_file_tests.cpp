@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/terminal/input.h"
 #include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 #include "transfer/request_file.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/input.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/input.h"
+#include "platform/terminal/screen_model.h"
 #include "support/screen_at_each_key.h"
 #include "transfer/receive_dump.h"
 #include "transfer/send_buffer.h"
@@ -59,7 +59,7 @@ TEST(SendBuffer, PausesTheBlockDelayAfterEveryF7) {
   for (const std::uint8_t blockDelay : {std::uint8_t{0}, std::uint8_t{40}, std::uint8_t{255}}) {
     SCOPED_TRACE(static_cast<int>(blockDelay));
     TransferHost t(false);
-    shell::Settings.BlockDelay = blockDelay;
+    settings::Settings.BlockDelay = blockDelay;
     const Bytes dump{0xF0, 0x01, 0xF7, 0xF0, 0x02, 0x03, 0xF7, 0xF0, 0xF7};
     FillBuffer(dump);
     SendBuffer();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "midiport/input_ring.h"
-#include "platform/input.h"
+#include "platform/terminal/input.h"
 #include "support/screen_at_each_key.h"
 #include "transfer/send_acknowledge.h"
 #include "transfer/send_request.h"
@@ -109,7 +109,7 @@ TEST(SendAcknowledge, SendsTheWordsOfTheCommandAsBytes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     TransferHost t(false);
-    shell::Settings.AckCommand = c.command;
+    settings::Settings.AckCommand = c.command;
     SendAcknowledge();
     EXPECT_EQ(t.host.link.Sent(), c.sent);
     EXPECT_EQ(t.PeerTimesMs(), c.atMs);

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "midiport/start_midi_port.h"
-#include "platform/input.h"
+#include "platform/terminal/input.h"
 #include "platform/midi_bytes.h"
-#include "platform/renderer.h"
-#include "shell/settings.h"
+#include "platform/terminal/renderer.h"
+#include "settings/settings.h"
 #include "store/dump_buffer.h"
 #include "store/load_dump.h"
 #include "transfer/receive_dump.h"
@@ -114,10 +114,10 @@ void RandomAcknowledgeSettings(std::mt19937& random) {
   std::uniform_int_distribution<int> coin(0, 1);
   std::uniform_int_distribution<std::size_t> command(0, std::size(Commands) - 1);
   std::uniform_int_distribution<int> count(-5, 9999);
-  shell::Settings.AckEnabled = coin(random) == 1;
-  shell::Settings.AckCommand = Commands[command(random)];
-  shell::Settings.UseTimeOut = coin(random) == 1;
-  shell::Settings.TimeOutCount = static_cast<std::int16_t>(count(random));
+  settings::Settings.AckEnabled = coin(random) == 1;
+  settings::Settings.AckCommand = Commands[command(random)];
+  settings::Settings.UseTimeOut = coin(random) == 1;
+  settings::Settings.TimeOutCount = static_cast<std::int16_t>(count(random));
 }
 
 std::size_t OpenDescriptors() {
@@ -132,7 +132,7 @@ TEST(Soak, AThousandRoundsOfReceiveSaveLoadAndSendKeepEveryDumpWhole) {
   host.Device().SetFaults({.inputFasterThanWire = true});
   midiport::StartMidiPort();
   store::TakePrimarySegment();
-  shell::Settings.Extension = "MEX";
+  settings::Settings.Extension = "MEX";
   testing::WriteFile(host.Directory() / "vostrika.drq", DemoRequestFile);
   const std::filesystem::path saved = host.Directory() / "SOAK.MEX";
   const std::size_t descriptorsBefore = OpenDescriptors();
@@ -143,8 +143,8 @@ TEST(Soak, AThousandRoundsOfReceiveSaveLoadAndSendKeepEveryDumpWhole) {
     RandomAcknowledgeSettings(random);
     SCOPED_TRACE(::testing::Message()
                  << "round " << round << ", " << dump.stored.size() << " bytes, acknowledge "
-                 << shell::Settings.AckEnabled << ", time-out " << shell::Settings.UseTimeOut
-                 << " after " << shell::Settings.TimeOutCount);
+                 << settings::Settings.AckEnabled << ", time-out " << settings::Settings.UseTimeOut
+                 << " after " << settings::Settings.TimeOutCount);
 
     // Receive, the panel dump: the bytes come in bursts once the receive has started.
     const Instant start = host.clock.Now();

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/renderer.h"
+#include "platform/terminal/renderer.h"
 #include "store/dump_buffer.h"
 #include "transfer/receive_dump.h"
 #include "transfer_host.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "midiport/start_midi_port.h"
-#include "platform/clock.h"
-#include "platform/demo_instrument.h"
-#include "platform/scripted_link.h"
-#include "shell/settings.h"
+#include "platform/time/clock.h"
+#include "platform/instrument/demo_instrument.h"
+#include "platform/links/scripted_link.h"
+#include "settings/settings.h"
 #include "store/dump_buffer.h"
 #include "support/test_host.h"
 
@@ -59,7 +59,7 @@ struct TransferHost {
     }
     midiport::StartMidiPort();
     store::TakePrimarySegment();
-    shell::Settings.Extension = "MEX";
+    settings::Settings.Extension = "MEX";
     testing::WriteFile(host.Directory() / "vostrika.drq", DemoRequestFile);
   }
 

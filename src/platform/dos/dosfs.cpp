@@ -1,0 +1,386 @@
+#include "platform/dos/dosfs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+namespace vostrika::platform::dosfs {
+
+namespace {
+
+constexpr char Separator = '/';
+constexpr mode_t NewFileMode = 0666;  // the umask takes off what the user wants off
+constexpr std::size_t WholeFileChunk = 64 * 1024;
+
+std::string SystemError(int number) {
+  return std::error_code(number, std::generic_category()).message();
+}
+
+void SetError(std::string* error, int number) {
+  if (error != nullptr) *error = SystemError(number);
+}
+
+// The system calls take "." where the system's own paths say "" for the current directory.
+std::string SystemPath(std::string_view path) {
+  return path.empty() ? std::string(".") : std::string(path);
+}
+
+char FoldCase(char character) {
+  return (character >= 'a' && character <= 'z') ? static_cast<char>(character - 'a' + 'A')
+                                                : character;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return FoldCase(x) == FoldCase(y);
+         });
+}
+
+bool IsDotEntry(std::string_view name) {
+  return name == "." || name == "..";
+}
+
+// Closes a directory stream on every way out.
+struct DirectoryStream {
+  explicit DirectoryStream(const std::string& path) : stream(opendir(path.c_str())) {}
+  ~DirectoryStream() {
+    if (stream != nullptr) closedir(stream);
+  }
+  DirectoryStream(const DirectoryStream&) = delete;
+  DirectoryStream& operator=(const DirectoryStream&) = delete;
+  DIR* stream;
+};
+
+// The name under which `component` exists in `directory` (which is "" or ends in '/'):
+// itself when it exists as typed, else the first entry in byte order that differs
+// from it only in case.
+std::optional<std::string> FindEntry(const std::string& directory, std::string_view component) {
+  const std::string exact = directory + std::string(component);
+  struct stat status {};
+  if (lstat(exact.c_str(), &status) == 0) return std::string(component);
+  if (errno != ENOENT) return std::nullopt;
+
+  DirectoryStream listing(SystemPath(directory));
+  if (listing.stream == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* entry = readdir(listing.stream)) {
+    const std::string_view name = entry->d_name;
+    if (IsDotEntry(name) || !EqualIgnoringCase(name, component)) continue;
+    if (!best || name < *best) best = std::string(name);
+  }
+  return best;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat status {};
+  return stat(SystemPath(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The path cut after its last '/': the directory part ("" or ending in '/') and the rest.
+std::pair<std::string_view, std::string_view> SplitDirectory(std::string_view path) {
+  const std::size_t slash = path.rfind(Separator);
+  if (slash == std::string_view::npos) return {std::string_view{}, path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// One part of a name against one part of a mask, DOS style: '*' takes the rest of the
+// part (whatever follows it in the mask is ignored), '?' one character or none once
+// the part has run out.
+bool PartMatches(std::string_view text, std::string_view pattern) {
+  std::size_t position = 0;
+  for (const char wanted : pattern) {
+    if (wanted == '*') return true;
+    if (wanted == '?') {
+      if (position < text.size()) ++position;
+      continue;
+    }
+    if (position >= text.size() || FoldCase(text[position]) != FoldCase(wanted)) return false;
+    ++position;
+  }
+  return position == text.size();
+}
+
+Entry DescribeEntry(int directoryDescriptor, std::string name) {
+  Entry entry;
+  struct stat status {};
+  if (fstatat(directoryDescriptor, name.c_str(), &status, 0) != 0) {
+    // A link to nothing: describe the link itself.
+    fstatat(directoryDescriptor, name.c_str(), &status, AT_SYMLINK_NOFOLLOW);
+  }
+  entry.directory = S_ISDIR(status.st_mode);
+  entry.system = !S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode);
+  entry.hidden = name.front() == '.';
+  if (S_ISREG(status.st_mode)) entry.size = static_cast<std::uint64_t>(status.st_size);
+  entry.name = std::move(name);
+  return entry;
+}
+
+bool WriteAll(int descriptor, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(descriptor, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (written == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// A new, empty file beside the target, under a short hidden name so that it neither
+// passes the length limit of a name nor shows in a file list.
+int CreateTemporary(const std::string& directory, std::string& temporaryPath) {
+  static std::atomic<unsigned> counter{0};
+  for (;;) {
+    temporaryPath = directory + ".vostrika-" + std::to_string(getpid()) + "-" +
+                    std::to_string(counter.fetch_add(1)) + ".tmp";
+    const int descriptor =
+        open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
+    if (descriptor >= 0 || errno != EEXIST) return descriptor;
+  }
+}
+
+void SyncDirectory(const std::string& directory) {
+  const int descriptor = open(SystemPath(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  fsync(descriptor);
+  close(descriptor);
+}
+
+}  // namespace
+
+std::string CurrentDirectory() {
+  std::error_code error;
+  std::string directory = std::filesystem::current_path(error).string();
+  if (error || directory.empty()) return "./";
+  if (directory.back() != Separator) directory += Separator;
+  return directory;
+}
+
+std::optional<std::string> Resolve(std::string_view path) {
+  std::string resolved;
+  if (!path.empty() && path.front() == Separator) resolved = Separator;
+  std::size_t start = 0;
+  while (start < path.size()) {
+    std::size_t end = path.find(Separator, start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view component = path.substr(start, end - start);
+    start = end + 1;
+    if (component.empty()) continue;  // "//" is one separator
+    if (!resolved.empty() && resolved.back() != Separator) resolved += Separator;
+    const std::optional<std::string> found = FindEntry(resolved, component);
+    if (!found) return std::nullopt;
+    resolved += *found;
+  }
+  if (!path.empty() && path.back() == Separator) {
+    if (!IsDirectory(resolved)) return std::nullopt;
+    if (resolved.back() != Separator) resolved += Separator;
+  }
+  return resolved;
+}
+
+std::optional<std::string> ResolveForCreate(std::string_view path) {
+  const auto [directoryPart, name] = SplitDirectory(path);
+  if (name.empty()) return std::nullopt;
+  std::optional<std::string> directory = Resolve(directoryPart);
+  if (!directory) return std::nullopt;
+  const std::optional<std::string> existing = FindEntry(*directory, name);
+  return *directory + (existing ? *existing : std::string(name));
+}
+
+NameParts SplitName(std::string_view fileName) {
+  const std::size_t dot = fileName.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {fileName, std::string_view{}};
+  return {fileName.substr(0, dot), fileName.substr(dot + 1)};
+}
+
+bool MatchesMask(std::string_view name, std::string_view mask) {
+  const NameParts nameParts = SplitName(name);
+  const NameParts maskParts = SplitName(mask);
+  return PartMatches(nameParts.name, maskParts.name) &&
+         PartMatches(nameParts.extension, maskParts.extension);
+}
+
+SearchOutcome Search(std::string_view pathWithMask) {
+  const auto [directoryPart, mask] = SplitDirectory(pathWithMask);
+  const std::optional<std::string> directory = Resolve(directoryPart);
+  if (!directory || !IsDirectory(*directory)) return SearchOutcome::PathNotFound;
+  DirectoryStream listing(SystemPath(*directory));
+  if (listing.stream == nullptr) return SearchOutcome::NoneFound;  // there, but not readable
+  while (const dirent* entry = readdir(listing.stream)) {
+    const std::string_view name = entry->d_name;
+    if (!IsDotEntry(name) && MatchesMask(name, mask)) return SearchOutcome::Found;
+  }
+  return SearchOutcome::NoneFound;
+}
+
+std::optional<std::vector<Entry>> ListDirectory(std::string_view directory) {
+  std::string asDirectory(directory);
+  if (!asDirectory.empty() && asDirectory.back() != Separator) asDirectory += Separator;
+  const std::optional<std::string> resolved = Resolve(asDirectory);
+  if (!resolved) return std::nullopt;
+  DirectoryStream listing(SystemPath(*resolved));
+  if (listing.stream == nullptr) return std::nullopt;
+  const int descriptor = dirfd(listing.stream);
+  std::vector<Entry> entries;
+  while (const dirent* entry = readdir(listing.stream)) {
+    if (IsDotEntry(entry->d_name)) continue;
+    entries.push_back(DescribeEntry(descriptor, entry->d_name));
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  return entries;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path) {
+  ReadFile file;
+  if (!file.Open(path)) return std::nullopt;
+  std::vector<std::uint8_t> bytes;
+  for (;;) {
+    const std::size_t used = bytes.size();
+    bytes.resize(used + WholeFileChunk);
+    const std::optional<std::size_t> count =
+        file.BlockRead(std::span<std::uint8_t>(bytes).subspan(used));
+    if (!count) return std::nullopt;
+    bytes.resize(used + *count);
+    if (*count < WholeFileChunk) return bytes;
+  }
+}
+
+bool ReplaceFile(std::string_view path, std::span<const std::span<const std::uint8_t>> pieces,
+                 std::string* error) {
+  const std::optional<std::string> target = ResolveForCreate(path);
+  if (!target) {
+    SetError(error, ENOENT);
+    return false;
+  }
+  const std::string directory(SplitDirectory(*target).first);
+
+  // The replaced file keeps its permissions; one the user may not write stays as it is.
+  struct stat existing {};
+  const bool targetExists = stat(target->c_str(), &existing) == 0;
+  if (targetExists) {
+    if (S_ISDIR(existing.st_mode)) {
+      SetError(error, EISDIR);
+      return false;
+    }
+    if (faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) {
+      SetError(error, errno);
+      return false;
+    }
+  }
+
+  std::string temporaryPath;
+  const int descriptor = CreateTemporary(directory, temporaryPath);
+  if (descriptor < 0) {
+    SetError(error, errno);
+    return false;
+  }
+  bool written = true;
+  for (const auto piece : pieces) {
+    if (!WriteAll(descriptor, piece)) {
+      written = false;
+      break;
+    }
+  }
+  if (written && targetExists) written = fchmod(descriptor, existing.st_mode & 07777) == 0;
+  if (written) written = fsync(descriptor) == 0;
+  int failure = written ? 0 : errno;
+  if (close(descriptor) != 0 && failure == 0) failure = errno;
+  if (failure == 0 && rename(temporaryPath.c_str(), target->c_str()) != 0) failure = errno;
+  if (failure != 0) {
+    unlink(temporaryPath.c_str());
+    SetError(error, failure);
+    return false;
+  }
+  SyncDirectory(directory);
+  return true;
+}
+
+bool Erase(std::string_view path, std::string* error) {
+  const std::optional<std::string> resolved = Resolve(path);
+  if (!resolved || resolved->empty()) {
+    SetError(error, ENOENT);
+    return false;
+  }
+  if (unlink(resolved->c_str()) != 0) {
+    SetError(error, errno);
+    return false;
+  }
+  return true;
+}
+
+ReadFile::~ReadFile() {
+  Close();
+}
+
+bool ReadFile::Open(std::string_view path) {
+  Close();
+  const std::optional<std::string> resolved = Resolve(path);
+  if (!resolved || resolved->empty()) {
+    lastError_ = SystemError(ENOENT);
+    return false;
+  }
+  descriptor_ = open(resolved->c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor_ < 0) {
+    lastError_ = SystemError(errno);
+    return false;
+  }
+  struct stat status {};
+  if (fstat(descriptor_, &status) == 0 && S_ISDIR(status.st_mode)) {
+    Close();
+    lastError_ = SystemError(EISDIR);
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::size_t> ReadFile::BlockRead(std::span<std::uint8_t> buffer) {
+  if (descriptor_ < 0) {
+    lastError_ = SystemError(EBADF);
+    return std::nullopt;
+  }
+  std::size_t total = 0;
+  while (total < buffer.size()) {
+    const ssize_t count = read(descriptor_, buffer.data() + total, buffer.size() - total);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      lastError_ = SystemError(errno);
+      return std::nullopt;
+    }
+    if (count == 0) break;
+    total += static_cast<std::size_t>(count);
+  }
+  return total;
+}
+
+bool ReadFile::Seek(std::uint64_t position) {
+  if (position > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    lastError_ = SystemError(EINVAL);
+    return false;
+  }
+  if (lseek(descriptor_, static_cast<off_t>(position), SEEK_SET) < 0) {
+    lastError_ = SystemError(errno);
+    return false;
+  }
+  return true;
+}
+
+void ReadFile::Close() {
+  if (descriptor_ >= 0) close(descriptor_);
+  descriptor_ = -1;
+}
+
+}  // namespace vostrika::platform::dosfs

@@ -1,0 +1,135 @@
+#include "platform/links/device_path_link.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/links/descriptor_wait.h"
+#include "platform/links/port_refusal.h"
+
+namespace vostrika::platform {
+
+namespace {
+
+constexpr std::size_t ReadChunk = 256;
+constexpr short HangUp = POLLHUP | POLLERR | POLLNVAL;
+std::string Refusal(const std::string& path, const std::string& reason) {
+  return PortRefusal(path, reason);
+}
+
+std::string SystemReason() {
+  return std::strerror(errno);
+}
+
+bool TryAgain(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
+
+}  // namespace
+
+std::unique_ptr<DevicePathLink> DevicePathLink::Open(const std::string& path, std::string& error) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) {
+    error = Refusal(path, SystemReason());
+    return nullptr;
+  }
+  const bool fifo = S_ISFIFO(status.st_mode);
+  if (!fifo && !S_ISCHR(status.st_mode)) {
+    error = Refusal(path, "not a character device, FIFO or pseudo-terminal");
+    return nullptr;
+  }
+  // Read and write also for a FIFO: opening it never waits for a reader, and with
+  // our own reading end open a write never raises SIGPIPE.
+  const int descriptor = open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) {
+    error = Refusal(path, SystemReason());
+    return nullptr;
+  }
+  std::optional<termios> saved;
+  if (isatty(descriptor)) {
+    termios settings{};
+    if (tcgetattr(descriptor, &settings) == 0) {
+      saved = settings;
+      // Without raw mode a terminal turns 0Ah into 0Dh 0Ah, eats 03h and waits for lines.
+      cfmakeraw(&settings);
+      if (tcsetattr(descriptor, TCSANOW, &settings) != 0) {
+        error = Refusal(path, SystemReason());
+        close(descriptor);
+        return nullptr;
+      }
+    }
+  }
+  std::unique_ptr<DevicePathLink> link(new DevicePathLink(descriptor, !fifo, saved));
+  if (!link->wake_.Valid()) {
+    // The link puts the terminal back and closes the descriptor as it goes.
+    error = Refusal(path, std::strerror(link->wake_.Failure()));
+    return nullptr;
+  }
+  return link;
+}
+
+DevicePathLink::DevicePathLink(int descriptor, bool carriesInput,
+                               std::optional<termios> savedTerminal)
+    : descriptor_(descriptor), carriesInput_(carriesInput), savedTerminal_(savedTerminal) {}
+
+DevicePathLink::~DevicePathLink() {
+  if (savedTerminal_) tcsetattr(descriptor_, TCSANOW, &*savedTerminal_);
+  close(descriptor_);
+}
+
+bool DevicePathLink::Send(std::uint8_t byte) {
+  if (!connected_.load()) return false;
+  const ssize_t written = write(descriptor_, &byte, 1);
+  if (written == 1) return true;
+  // A full buffer (a peer that does not read) refuses for now; anything else is final.
+  if (written < 0 && !TryAgain(errno)) Lost();
+  return false;
+}
+
+void DevicePathLink::Receive(std::vector<std::uint8_t>& bytes) {
+  // Read also after a hang-up: what the peer wrote before it closed is still there.
+  if (!carriesInput_) return;
+  std::array<std::uint8_t, ReadChunk> chunk{};
+  for (;;) {
+    const ssize_t count = read(descriptor_, chunk.data(), chunk.size());
+    if (count > 0) {
+      bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + count);
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    // End of file: the peer has closed (a terminal whose other side went away).
+    if (count == 0 || !TryAgain(errno)) Lost();
+    return;
+  }
+}
+
+void DevicePathLink::WaitForInput(Instant deadline) {
+  std::array<pollfd, 2> watched{{{wake_.Descriptor(), POLLIN, 0}, {descriptor_, POLLIN, 0}}};
+  // Once the link is lost the descriptor would report its hang-up at once, every time.
+  const bool watchLink = carriesInput_ && connected_.load();
+  if (PollUntil(std::span(watched.data(), watchLink ? 2 : 1), deadline) <= 0) return;
+  if ((watched[0].revents & POLLIN) != 0) wake_.Drain();
+  // A hang-up with bytes still to read is noticed by Receive once they are taken.
+  if (watchLink && (watched[1].revents & HangUp) != 0 && (watched[1].revents & POLLIN) == 0) {
+    Lost();
+  }
+}
+
+bool DevicePathLink::Connected() {
+  if (!connected_.load()) return false;
+  pollfd watched{descriptor_, 0, 0};
+  if (poll(&watched, 1, 0) > 0 && (watched.revents & HangUp) != 0) Lost();
+  return connected_.load();
+}
+
+void DevicePathLink::Interrupt() {
+  wake_.Wake();
+}
+
+}  // namespace vostrika::platform

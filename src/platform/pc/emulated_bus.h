@@ -1,0 +1,73 @@
+// The normal bus: the emulated MPU-401 at 330h/331h and the interrupt controller at
+// 20h/21h, with the interface's MIDI side wired to a link.
+//
+// Interrupts: while the interface's line is high, IRQ 2 unmasked and not in service,
+// and interrupts enabled, the handler on vector 0Ah runs; it reads the byte and ends
+// the interrupt, so each entry takes one byte. Interrupts are delivered by Pump: in
+// tests on the virtual clock as time advances (one thread), in the real program by
+// the interrupt thread under the interrupt lock, which DisableInterrupts holds.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "platform/pc/interrupt_lock.h"
+#include "platform/pc/io_bus.h"
+#include "platform/links/midi_link.h"
+#include "platform/pc/mpu401.h"
+#include "platform/pc/pic.h"
+
+namespace vostrika::platform {
+
+class EmulatedBus final : public IoBus {
+ public:
+  explicit EmulatedBus(MidiLink& link, mpu401::Settings settings = {});
+
+  std::uint8_t In(std::uint16_t port) override;
+  void Out(std::uint16_t port, std::uint8_t value) override;
+  // Called by the main flow only: Disable holds the interrupt lock until Enable.
+  void DisableInterrupts() override;
+  void EnableInterrupts() override;
+  bool InterruptsDisabled() const { return interruptLock_.Disabled(); }
+
+  // Brings the machine up to `now`: takes what the link has delivered onto the
+  // interface's MIDI IN, drains MIDI OUT to the link, moves input into the interface
+  // at wire speed and runs the handler for each byte. Returns the number of input
+  // bytes the handler took. On the main thread (virtual clock), or through
+  // PumpAsInterrupt from the interrupt thread.
+  int Pump(Instant now);
+  // As Pump, waiting first while the main flow has interrupts disabled.
+  int PumpAsInterrupt(Instant now);
+  // When Pump next has input to deliver; Instant::max() when nothing is scheduled.
+  Instant NextEventTime();
+  // The interrupt thread's wait for link input, and its wake-up at shutdown.
+  void WaitForLinkInput(Instant deadline) { link_->WaitForInput(deadline); }
+  void InterruptLinkWait() { link_->Interrupt(); }
+
+  // For tests (faults, settings, evidence) while no interrupt thread runs.
+  mpu401::Device& Device() { return device_; }
+  pic::Controller& Controller() { return controller_; }
+  MidiLink& Link() { return *link_; }
+  // Rewires the MIDI side; only before the program starts.
+  void SetLink(MidiLink& link);
+
+ private:
+  // These four run with deviceLock_ held.
+  void RefreshConnected() { device_.SetConnected(link_->Connected()); }
+  void TakeLinkInput(Instant now);
+  void DrainOutput();
+  bool InterruptDue() const;
+
+  int DeliverInterrupts();
+
+  MidiLink* link_;
+  mpu401::Device device_;
+  pic::Controller controller_;
+  // Serialises port accesses of the main flow and the interrupt side, and the link.
+  std::mutex deviceLock_;
+  InterruptLock interruptLock_;
+  std::vector<std::uint8_t> arrived_;
+};
+
+}  // namespace vostrika::platform

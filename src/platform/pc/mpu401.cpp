@@ -1,0 +1,137 @@
+#include "platform/pc/mpu401.h"
+
+#include <algorithm>
+
+namespace vostrika::platform::mpu401 {
+
+namespace {
+// What a port without a card behind it reads.
+constexpr std::uint8_t FloatingBus = 0xFF;
+}  // namespace
+
+std::uint8_t Device::Read(std::uint16_t port) {
+  if (faults_.dead) return FloatingBus;
+  if (port == StatusPort) return ReadStatus();
+  if (port == DataPort) return ReadData();
+  return FloatingBus;
+}
+
+void Device::Write(std::uint16_t port, std::uint8_t value) {
+  if (faults_.dead) return;
+  if (port == StatusPort) {
+    WriteCommand(value);
+  } else if (port == DataPort) {
+    WriteData(value);
+  }
+}
+
+std::uint8_t Device::ReadStatus() {
+  std::uint8_t status = UnusedStatusBits;
+  const bool busy = busyPolls_ > 0;
+  if (busy) --busyPolls_;
+  if (busy || faults_.outputStuck || !connected_ || output_.size() >= OutputQueueCapacity) {
+    status |= OutputNotReady;
+  }
+  if (input_.empty()) status |= InputEmpty;
+  return status;
+}
+
+std::uint8_t Device::ReadData() {
+  // An empty queue leaves the last byte in the data latch.
+  if (!input_.empty()) {
+    dataLatch_ = input_.front();
+    input_.pop_front();
+    ++bytesTaken_;
+  }
+  return dataLatch_;
+}
+
+void Device::WriteCommand(std::uint8_t command) {
+  TookByte();
+  if (mode_ == Mode::Uart) {
+    // UART mode obeys nothing but the reset.
+    if (command != ResetCommand) return;
+    Reset();
+    if (settings_.acknowledgeResetInUart) PlaceAcknowledge();
+    return;
+  }
+  if (command == ResetCommand) {
+    Reset();
+  } else if (command == UartModeCommand) {
+    mode_ = Mode::Uart;
+  }
+  PlaceAcknowledge();
+}
+
+void Device::WriteData(std::uint8_t value) {
+  TookByte();
+  if (mode_ != Mode::Uart) return;
+  // A byte written while the queue is full is lost, as on the card.
+  if (output_.size() < OutputQueueCapacity) output_.push_back(value);
+}
+
+void Device::Reset() {
+  mode_ = Mode::Start;
+  input_.clear();
+}
+
+void Device::PlaceAcknowledge() {
+  if (faults_.acknowledgesMissing) return;
+  if (input_.size() < InputQueueCapacity) input_.push_back(Acknowledge);
+}
+
+void Device::Hear(std::span<const std::uint8_t> bytes, Instant now) {
+  const Instant spacing = faults_.inputFasterThanWire ? Instant{0} : WireByteTime;
+  for (const std::uint8_t value : bytes) {
+    // A byte cannot complete on the wire sooner than one byte time after the one before.
+    const Instant due =
+        faults_.inputFasterThanWire ? now : std::max(now, lastWireDue_ + WireByteTime);
+    WireRun* last = wireRuns_.empty() ? nullptr : &wireRuns_.back();
+    const bool extendsLast =
+        last != nullptr && last->spacing == spacing &&
+        last->firstDue + spacing * static_cast<std::int64_t>(last->count) == due;
+    if (extendsLast) {
+      ++last->count;
+    } else {
+      wireRuns_.push_back({due, spacing, 1});
+    }
+    wire_.push_back(value);
+    lastWireDue_ = due;
+  }
+}
+
+bool Device::Tick(Instant now) {
+  if (wire_.empty() || wireRuns_.front().firstDue > now) return false;
+  const std::uint8_t value = wire_.front();
+  wire_.pop_front();
+  WireRun& run = wireRuns_.front();
+  run.firstDue += run.spacing;
+  if (--run.count == 0) wireRuns_.pop_front();
+  if (faults_.dead || mode_ != Mode::Uart) return true;
+  if (input_.size() < InputQueueCapacity) {
+    input_.push_back(value);
+  } else {
+    ++bytesOverrun_;
+  }
+  return true;
+}
+
+Instant Device::NextWireTime() const {
+  return wireRuns_.empty() ? Instant::max() : wireRuns_.front().firstDue;
+}
+
+std::optional<std::uint8_t> Device::PeekOutput() const {
+  if (output_.empty()) return std::nullopt;
+  return output_.front();
+}
+
+void Device::PopOutput() {
+  if (!output_.empty()) output_.pop_front();
+}
+
+void Device::SetFaults(const Faults& faults) {
+  faults_ = faults;
+  busyPolls_ = faults.readyAfterPolls;
+}
+
+}  // namespace vostrika::platform::mpu401

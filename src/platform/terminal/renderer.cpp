@@ -1,0 +1,76 @@
+#include "platform/terminal/renderer.h"
+
+#include <optional>
+
+#include "platform/time/clock.h"
+
+namespace vostrika::platform {
+
+namespace {
+
+constexpr Instant FlushInterval = Milliseconds(30);
+
+struct Renderer {
+  TerminalAdapter* terminal = nullptr;
+  std::optional<ScreenModel> shown;  // what the terminal holds; none: unknown
+  bool tooSmall = false;
+  Instant lastFlush{0};
+};
+
+Renderer& TheRenderer() {
+  static Renderer renderer;
+  return renderer;
+}
+
+}  // namespace
+
+void InstallTerminal(TerminalAdapter& terminal) {
+  TheRenderer().terminal = &terminal;
+  InvalidateTerminal();
+}
+
+TerminalAdapter& CurrentTerminal() {
+  static HeadlessTerminal headless;
+  Renderer& renderer = TheRenderer();
+  return renderer.terminal != nullptr ? *renderer.terminal : headless;
+}
+
+void InvalidateTerminal() { TheRenderer().shown.reset(); }
+
+void FlushScreen() {
+  Renderer& renderer = TheRenderer();
+  TerminalAdapter& terminal = CurrentTerminal();
+  renderer.lastFlush = Now();
+  const TerminalSize size = terminal.Size();
+  if (!size.Fits()) {
+    if (!renderer.tooSmall) terminal.ShowTooSmall(size);
+    renderer.tooSmall = true;
+    renderer.shown.reset();
+    terminal.Flush();
+    return;
+  }
+  renderer.tooSmall = false;
+  const ScreenModel& screen = Screen();
+  const bool all = !renderer.shown.has_value();
+  for (int row = 1; row <= ScreenRows; ++row) {
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      const Cell& cell = screen.At(column, row);
+      if (all || renderer.shown->At(column, row) != cell) terminal.WriteCell(column, row, cell);
+    }
+  }
+  terminal.SetCursor(screen.cursorColumn, screen.cursorRow, screen.cursorShape);
+  terminal.Flush();
+  renderer.shown = screen;
+}
+
+void FlushScreenIfDue() {
+  if (Now() - TheRenderer().lastFlush >= FlushInterval) FlushScreen();
+}
+
+void Tone(int /*frequencyHz*/, int milliseconds) {
+  FlushScreen();
+  CurrentTerminal().RingBell();
+  Delay(milliseconds);
+}
+
+}  // namespace vostrika::platform

@@ -1,0 +1,40 @@
+// The clock of the real program: the monotonic system clock, waits on absolute
+// deadlines (so a pause after a byte is measured from that byte, not from the end
+// of the work that followed it), and the local time of day.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "platform/time/clock.h"
+
+namespace vostrika::platform {
+
+class RealClock final : public Clock {
+ public:
+  // Sets the calling thread's timer slack to 1 ns, so that 1 ms pauses last 1 ms
+  // and not up to 50 us more. Threads started by this thread afterwards inherit it:
+  // make the clock before the interrupt thread.
+  RealClock();
+
+  Instant Now() override;
+  // Returns at the deadline, or earlier once a termination signal is pending.
+  void SleepUntil(Instant deadline) override;
+  std::uint64_t InputMark() override { return inputGeneration_.load(); }
+  // Returns at the deadline, when NotifyInput was called after `mark` was taken, or
+  // once a termination signal is pending.
+  void WaitForInputUntil(Instant deadline, std::uint64_t mark) override;
+  // Safe from any thread (the interrupt thread calls it).
+  void NotifyInput() override;
+  std::int64_t TimeOfDayMs() override;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable inputArrived_;
+  // Counts NotifyInput calls; changed under mutex_, so a wait cannot miss a change.
+  std::atomic<std::uint64_t> inputGeneration_{0};
+};
+
+}  // namespace vostrika::platform

@@ -1,0 +1,32 @@
+#include "screenkit/file_failure.h"
+
+#include <string>
+
+#include "platform/terminal/screen_model.h"
+#include "screenkit/strings.h"
+#include "screenkit/window.h"
+
+namespace vostrika::screenkit {
+
+namespace {
+
+constexpr int MessageForeground = 15;
+constexpr int MessageBackground = 4;
+constexpr int DoubleFrame = 2;
+constexpr std::size_t LongestShownName = 24;
+constexpr std::size_t LongestMessage = platform::ScreenColumns - 2;
+
+}  // namespace
+
+void ShowFileFailure(int row, std::string_view path, std::string_view action,
+                     std::string_view reason) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::string text =
+      Cut(" Sorry, " + Cut(std::string(name), LongestShownName) + " can not be " +
+              std::string(action) + ": " + std::string(reason) + " ",
+          LongestMessage);
+  CenteredMessageBox(row, MessageForeground, MessageBackground, DoubleFrame, text);
+}
+
+}  // namespace vostrika::screenkit

@@ -1,0 +1,174 @@
+#include "settings/parameter_file.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dosfs.h"
+#include "screenkit/strings.h"
+#include "settings/settings.h"
+#include "screenkit/file_failure.h"
+
+namespace vostrika::settings {
+
+namespace dosfs = platform::dosfs;
+using screenkit::Cut;
+using screenkit::ExtractWords;
+using screenkit::UpperCase;
+
+namespace {
+
+constexpr std::size_t LineLimit = 255;
+constexpr std::size_t ExtensionLimit = 80;
+constexpr std::size_t AckCommandLimit = 48;
+// More words than a line of LineLimit characters can hold: "to the last word".
+constexpr int AllWords = 255;
+constexpr std::size_t ReadBlockBytes = 4096;
+// Where the Setup dialogs stood.
+constexpr int WriteFailureRow = 21;
+
+constexpr std::string_view WarningLine =
+    " WARNING!! NEVER CHANGE THIS DATA BY HAND. USE THE OPTIONS IN VOSTRIKA!!";
+constexpr std::string_view ExtensionKey = "EXTENSION";
+constexpr std::string_view DataDirectoryKey = "DEF_DATA_DIR";
+constexpr std::string_view BlockDelayKey = "BLOCKDELAY";
+constexpr std::string_view AcknowledgeKey = "ACKNOWLEDGE";
+constexpr std::string_view TimeOutKey = "USE-TIMEOUT";
+constexpr std::string_view ExtensionComment =
+    "Used as extension for datafiles (dumps) default .MEX";
+constexpr std::string_view BlockDelayComment = "Used milliseconds between 2 pakkets of data";
+constexpr std::string_view AcknowledgeCommentLine =
+    "Next command is the acknowledge string send after each block of data";
+constexpr std::string_view TimeOutComment = "ack. will be send if the synt is waiting for answer";
+
+bool Contains(std::string_view line, std::string_view key) {
+  return line.find(key) != std::string_view::npos;
+}
+
+// An empty extension is written as the key followed directly by the comment; the words
+// after the key are then the comment itself, which reads back as the empty extension
+// rather than as the comment's first word.
+std::string ExtensionFrom(std::string_view line) {
+  if (ExtractWords(line, 2, AllWords) == UpperCase(ExtensionComment)) return {};
+  return Cut(ExtractWords(line, 2, 1), ExtensionLimit);
+}
+
+// One line of the file, already cut to LineLimit characters. A line that begins with the
+// directory's key sets the directory alone; on any other line every key word that occurs
+// anywhere in it applies, in this order.
+void ApplyLine(std::string_view rawLine) {
+  const std::string line = UpperCase(rawLine);
+  if (!line.empty() && (line.front() == ';' || line.front() == ' ')) return;
+  // All the words after the key: a Linux directory may hold blanks. Its name may hold any
+  // key word too ("/HOME/ME/ACKNOWLEDGE-TESTS/"), so the line the writer makes for it
+  // sets the directory alone.
+  if (ExtractWords(line, 1, 1) == DataDirectoryKey) {
+    Settings.DataDirectory = ExtractWords(line, 2, AllWords);
+    return;
+  }
+  const std::string secondWord = ExtractWords(line, 2, 1);
+  if (Contains(line, ExtensionKey)) Settings.Extension = ExtensionFrom(line);
+  if (Contains(line, DataDirectoryKey)) Settings.DataDirectory = ExtractWords(line, 2, AllWords);
+  if (Contains(line, BlockDelayKey)) {
+    // The low 8 bits of the number: 300 gives 44.
+    Settings.BlockDelay = static_cast<std::uint8_t>(screenkit::TextToInt(secondWord));
+  }
+  if (Contains(line, AcknowledgeKey)) {
+    Settings.AckCommand = Cut(ExtractWords(line, 2, AllWords), AckCommandLimit);
+    Settings.AckEnabled = true;
+  }
+  if (Contains(line, TimeOutKey)) {
+    Settings.UseTimeOut = true;
+    Settings.TimeOutCount = screenkit::TextToInt(secondWord);
+  }
+}
+
+// Calls `apply` with each line of the file, cut to LineLimit characters (the rest of a
+// longer line is skipped). A line ends at CR LF, at LF or at CR.
+template <typename LineFunction>
+void ForEachLine(dosfs::ReadFile& file, LineFunction apply) {
+  std::array<std::uint8_t, ReadBlockBytes> block{};
+  std::string line;
+  bool lineStarted = false;
+  bool afterCarriageReturn = false;
+  while (true) {
+    const std::optional<std::size_t> count = file.BlockRead(block);
+    if (!count || *count == 0) break;
+    for (const std::uint8_t byte : std::span(block).first(*count)) {
+      const bool lineFeedOfPair = afterCarriageReturn && byte == '\n';
+      afterCarriageReturn = byte == '\r';
+      if (lineFeedOfPair) continue;
+      if (byte == '\r' || byte == '\n') {
+        apply(line);
+        line.clear();
+        lineStarted = false;
+        continue;
+      }
+      lineStarted = true;
+      if (line.size() < LineLimit) line.push_back(static_cast<char>(byte));
+    }
+  }
+  if (lineStarted) apply(line);
+}
+
+std::vector<std::string> ParameterLines() {
+  std::vector<std::string> lines;
+  lines.emplace_back(WarningLine);
+  lines.emplace_back();
+  lines.push_back(std::string("EXTENSION  ") + Settings.Extension + "   " +
+                  std::string(ExtensionComment));
+  lines.push_back(std::string("BLOCKDELAY ") + screenkit::IntToText(Settings.BlockDelay) + "   " +
+                  std::string(BlockDelayComment));
+  if (screenkit::WordCount(Settings.AckCommand) > 0) {
+    lines.emplace_back(AcknowledgeCommentLine);
+    lines.push_back(std::string("ACKNOWLEDGE ") + UpperCase(Settings.AckCommand));
+  }
+  if (Settings.UseTimeOut) {
+    lines.push_back(std::string("USE-TIMEOUT ") + screenkit::IntToText(Settings.TimeOutCount) +
+                    " " + std::string(TimeOutComment));
+  }
+  if (screenkit::WordCount(Settings.DataDirectory) > 0) {
+    lines.push_back(std::string("DEF_DATA_DIR ") + Settings.DataDirectory);
+  }
+  return lines;
+}
+
+}  // namespace
+
+void ReadParameterFile() {
+  const std::optional<std::string> path = dosfs::Resolve(ParameterFileName);
+  if (!path) return;
+  // Only a plain file is read: a directory or a device of that name (a FIFO would block
+  // the start-up) counts as a file that cannot be read.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(*path, error)) return;
+  dosfs::ReadFile file;
+  if (!file.Open(*path)) return;
+  ForEachLine(file, ApplyLine);
+  file.Close();
+}
+
+void WriteParameterFile() {
+  std::string content;
+  for (const std::string& line : ParameterLines()) {
+    content += Cut(line, LineLimit);
+    content += "\r\n";
+  }
+  // The file that is there already under any case of the name is the one replaced.
+  const std::string path =
+      dosfs::ResolveForCreate(ParameterFileName).value_or(std::string(ParameterFileName));
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(content.data()),
+                                            content.size());
+  const std::array<std::span<const std::uint8_t>, 1> pieces{bytes};
+  std::string error;
+  if (!dosfs::ReplaceFile(path, pieces, &error)) {
+    // The settings hold for this run only; the user must know they were not kept.
+    screenkit::ShowFileFailure(WriteFailureRow, path, "saved", error);
+  }
+}
+
+}  // namespace vostrika::settings

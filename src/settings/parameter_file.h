@@ -1,0 +1,19 @@
+// The parameter file vostrika.prm in the current directory: the Settings that outlive a
+// run, as text lines ending in CR LF, one key word and its value to a line.
+#pragma once
+
+#include <string_view>
+
+namespace vostrika::settings {
+
+// The name the program gives the file; any file whose name differs only in case is it.
+inline constexpr std::string_view ParameterFileName = "vostrika.prm";
+
+// Changes the Settings named in the file and leaves the others. A file that cannot be
+// read (a directory of that name, a device) changes nothing.
+void ReadParameterFile();
+// Replaces the file with the current Settings. When it cannot be written the old file
+// stays as it was (or stays missing) and a message box says why.
+void WriteParameterFile();
+
+}  // namespace vostrika::settings

@@ -1,0 +1,7 @@
+#include "settings/settings.h"
+
+namespace vostrika::settings {
+
+SettingsRecord Settings;
+
+}  // namespace vostrika::settings

@@ -1,0 +1,21 @@
+// The user's choices that outlive a run, kept in the parameter file vostrika.prm.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vostrika::settings {
+
+struct SettingsRecord {
+  std::string Extension;      // at most 80 characters
+  std::string DataDirectory;  // at most 255; empty: the current directory; else ends in '/'
+  std::uint8_t BlockDelay = 0;  // milliseconds after each F7 sent
+  std::string AckCommand;       // at most 48: two-digit hex words separated by blanks
+  bool AckEnabled = false;
+  bool UseTimeOut = false;
+  std::int16_t TimeOutCount = 0;
+};
+
+extern SettingsRecord Settings;
+
+}  // namespace vostrika::settings

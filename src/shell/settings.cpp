@@ -1,7 +1,0 @@
-#include "shell/settings.h"
-
-namespace vostrika::shell {
-
-SettingsRecord Settings;
-
-}  // namespace vostrika::shell
