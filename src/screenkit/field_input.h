@@ -4,7 +4,6 @@
 // when it would pass column 80; the prompt stands one column inside, the field after it.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,9 +31,5 @@ void ReadText(int column, int row, int fieldLength, std::string_view prompt, int
 void ReadUpperText(int column, int row, int fieldLength, std::string_view prompt,
                    int frameStyle, std::string& text);
 void ReadYesNo(int column, int row, std::string_view prompt, int frameStyle, bool& flag);
-void ReadByteValue(int column, int row, int fieldLength, std::string_view prompt, int frameStyle,
-                   std::uint8_t& value, std::uint8_t minimum, std::uint8_t maximum);
-void ReadIntValue(int column, int row, int fieldLength, std::string_view prompt, int frameStyle,
-                  std::int16_t& value, std::int16_t minimum, std::int16_t maximum);
 
 }  // namespace vostrika::screenkit

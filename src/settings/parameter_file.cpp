@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dos/dosfs.h"
+#include "platform/dos/file_replacement.h"
 #include "screenkit/strings.h"
 #include "settings/settings.h"
 #include "screenkit/file_failure.h"

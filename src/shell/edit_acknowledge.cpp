@@ -5,6 +5,7 @@
 
 #include "screenkit/fast_write.h"
 #include "screenkit/field_input.h"
+#include "screenkit/number_field.h"
 #include "screenkit/strings.h"
 #include "screenkit/window.h"
 #include "settings/settings.h"

@@ -3,6 +3,7 @@
 
 #include "screenkit/fast_write.h"
 #include "screenkit/field_input.h"
+#include "screenkit/number_field.h"
 #include "settings/settings.h"
 #include "shell/setup_dialogs.h"
 #include "settings/setup_field_style.h"

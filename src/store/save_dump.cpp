@@ -1,6 +1,7 @@
 #include "store/save_dump.h"
 
 #include "platform/dos/dosfs.h"
+#include "platform/dos/file_replacement.h"
 #include "platform/terminal/input.h"
 #include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"

@@ -6,6 +6,7 @@
 #include "midiport/send_midi_byte.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/field_input.h"
+#include "screenkit/number_field.h"
 #include "screenkit/file_names.h"
 #include "screenkit/strings.h"
 #include "screenkit/window.h"

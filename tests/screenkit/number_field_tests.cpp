@@ -10,6 +10,7 @@
 #include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/field_input.h"
+#include "screenkit/number_field.h"
 #include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 

@@ -1,37 +1,23 @@
 #include "platform/dos/dosfs.h"
 
+#include "platform/dos/dosfs_detail.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <limits>
-#include <system_error>
 
 namespace vostrika::platform::dosfs {
 
 namespace {
 
 constexpr char Separator = '/';
-constexpr mode_t NewFileMode = 0666;  // the umask takes off what the user wants off
 constexpr std::size_t WholeFileChunk = 64 * 1024;
-
-std::string SystemError(int number) {
-  return std::error_code(number, std::generic_category()).message();
-}
-
-void SetError(std::string* error, int number) {
-  if (error != nullptr) *error = SystemError(number);
-}
-
-// The system calls take "." where the system's own paths say "" for the current directory.
-std::string SystemPath(std::string_view path) {
-  return path.empty() ? std::string(".") : std::string(path);
-}
 
 char FoldCase(char character) {
   return (character >= 'a' && character <= 'z') ? static_cast<char>(character - 'a' + 'A')
@@ -84,13 +70,6 @@ bool IsDirectory(const std::string& path) {
   return stat(SystemPath(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// The path cut after its last '/': the directory part ("" or ending in '/') and the rest.
-std::pair<std::string_view, std::string_view> SplitDirectory(std::string_view path) {
-  const std::size_t slash = path.rfind(Separator);
-  if (slash == std::string_view::npos) return {std::string_view{}, path};
-  return {path.substr(0, slash + 1), path.substr(slash + 1)};
-}
-
 // One part of a name against one part of a mask, DOS style: '*' takes the rest of the
 // part (whatever follows it in the mask is ignored), '?' one character or none once
 // the part has run out.
@@ -121,42 +100,6 @@ Entry DescribeEntry(int directoryDescriptor, std::string name) {
   if (S_ISREG(status.st_mode)) entry.size = static_cast<std::uint64_t>(status.st_size);
   entry.name = std::move(name);
   return entry;
-}
-
-bool WriteAll(int descriptor, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(descriptor, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (written == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-// A new, empty file beside the target, under a short hidden name so that it neither
-// passes the length limit of a name nor shows in a file list.
-int CreateTemporary(const std::string& directory, std::string& temporaryPath) {
-  static std::atomic<unsigned> counter{0};
-  for (;;) {
-    temporaryPath = directory + ".vostrika-" + std::to_string(getpid()) + "-" +
-                    std::to_string(counter.fetch_add(1)) + ".tmp";
-    const int descriptor =
-        open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
-    if (descriptor >= 0 || errno != EEXIST) return descriptor;
-  }
-}
-
-void SyncDirectory(const std::string& directory) {
-  const int descriptor = open(SystemPath(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return;
-  fsync(descriptor);
-  close(descriptor);
 }
 
 }  // namespace
@@ -257,56 +200,6 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path) {
     bytes.resize(used + *count);
     if (*count < WholeFileChunk) return bytes;
   }
-}
-
-bool ReplaceFile(std::string_view path, std::span<const std::span<const std::uint8_t>> pieces,
-                 std::string* error) {
-  const std::optional<std::string> target = ResolveForCreate(path);
-  if (!target) {
-    SetError(error, ENOENT);
-    return false;
-  }
-  const std::string directory(SplitDirectory(*target).first);
-
-  // The replaced file keeps its permissions; one the user may not write stays as it is.
-  struct stat existing {};
-  const bool targetExists = stat(target->c_str(), &existing) == 0;
-  if (targetExists) {
-    if (S_ISDIR(existing.st_mode)) {
-      SetError(error, EISDIR);
-      return false;
-    }
-    if (faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) {
-      SetError(error, errno);
-      return false;
-    }
-  }
-
-  std::string temporaryPath;
-  const int descriptor = CreateTemporary(directory, temporaryPath);
-  if (descriptor < 0) {
-    SetError(error, errno);
-    return false;
-  }
-  bool written = true;
-  for (const auto piece : pieces) {
-    if (!WriteAll(descriptor, piece)) {
-      written = false;
-      break;
-    }
-  }
-  if (written && targetExists) written = fchmod(descriptor, existing.st_mode & 07777) == 0;
-  if (written) written = fsync(descriptor) == 0;
-  int failure = written ? 0 : errno;
-  if (close(descriptor) != 0 && failure == 0) failure = errno;
-  if (failure == 0 && rename(temporaryPath.c_str(), target->c_str()) != 0) failure = errno;
-  if (failure != 0) {
-    unlink(temporaryPath.c_str());
-    SetError(error, failure);
-    return false;
-  }
-  SyncDirectory(directory);
-  return true;
 }
 
 bool Erase(std::string_view path, std::string* error) {

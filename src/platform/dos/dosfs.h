@@ -1,7 +1,7 @@
 // The DOS file services on Linux. The system's names are case-insensitive and
 // upper-cased; here every path is resolved one component at a time (an exact match
 // first, else the first case-insensitive match in byte order), masks follow DOS rules
-// case-insensitively, and a write that replaces a file never leaves half a file.
+// case-insensitively (file_replacement.h writes a file whole or not at all).
 // The separator is '/'; the current directory is the absolute working directory
 // with a trailing '/'.
 #pragma once
@@ -60,12 +60,6 @@ std::optional<std::vector<Entry>> ListDirectory(std::string_view directory);
 
 // Whole-file helpers.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path);
-
-// Writes the pieces, in order, to a temporary file in the target's directory, flushes
-// it to the disk and renames it over the target. On failure nothing is left behind and
-// the target is as it was; the reason is in `error` (the system's words).
-bool ReplaceFile(std::string_view path, std::span<const std::span<const std::uint8_t>> pieces,
-                 std::string* error = nullptr);
 
 bool Erase(std::string_view path, std::string* error = nullptr);
 

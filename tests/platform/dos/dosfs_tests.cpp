@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dos/dosfs.h"
+#include "platform/dos/file_replacement.h"
 #include "support/test_host.h"
 #include "support/write_protection.h"
 
