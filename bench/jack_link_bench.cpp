@@ -25,9 +25,9 @@
 #include "midiport/input_ring.h"
 #include "midiport/send_midi_byte.h"
 #include "midiport/send_pacing.h"
-#include "platform/time/clock.h"
-#include "platform/links/jack_link.h"
 #include "platform/dos/program_end.h"
+#include "platform/links/jack_link.h"
+#include "platform/time/clock.h"
 #include "real_machine.h"
 #include "send_schedule.h"
 

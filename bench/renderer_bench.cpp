@@ -14,10 +14,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/time/clock.h"
 #include "platform/terminal/ncurses_terminal.h"
-#include "platform/time/real_clock.h"
 #include "platform/terminal/renderer.h"
+#include "platform/time/clock.h"
+#include "platform/time/real_clock.h"
 #include "screenkit/fast_write.h"
 
 namespace vostrika {

@@ -24,10 +24,10 @@
 #include "midiport/port_protocol.h"
 #include "midiport/send_midi_byte.h"
 #include "midiport/send_pacing.h"
-#include "platform/time/clock.h"
+#include "platform/dos/program_end.h"
 #include "platform/links/device_path_link.h"
 #include "platform/midi_bytes.h"
-#include "platform/dos/program_end.h"
+#include "platform/time/clock.h"
 #include "real_machine.h"
 #include "send_schedule.h"
 

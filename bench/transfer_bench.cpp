@@ -30,14 +30,14 @@
 #include <vector>
 
 #include "midiport/input_ring.h"
-#include "platform/time/clock.h"
+#include "platform/dos/program_end.h"
 #include "platform/instrument/demo_instrument.h"
+#include "platform/links/wake_signal.h"
+#include "platform/midi_bytes.h"
 #include "platform/pc/emulated_bus.h"
 #include "platform/terminal/input.h"
-#include "platform/midi_bytes.h"
-#include "platform/dos/program_end.h"
 #include "platform/terminal/renderer.h"
-#include "platform/links/wake_signal.h"
+#include "platform/time/clock.h"
 #include "real_machine.h"
 #include "send_schedule.h"
 #include "settings/settings.h"

@@ -9,18 +9,18 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/time/clock.h"
+#include "platform/dos/program_end.h"
+#include "platform/links/list_ports.h"
+#include "platform/links/open_midi_link.h"
 #include "platform/pc/emulated_bus.h"
-#include "platform/terminal/input.h"
 #include "platform/pc/interrupt_thread.h"
 #include "platform/pc/io_bus.h"
-#include "platform/links/list_ports.h"
-#include "platform/terminal/ncurses_terminal.h"
-#include "platform/links/open_midi_link.h"
 #include "platform/pc/port_io_bus.h"
-#include "platform/dos/program_end.h"
-#include "platform/time/real_clock.h"
+#include "platform/terminal/input.h"
+#include "platform/terminal/ncurses_terminal.h"
 #include "platform/terminal/renderer.h"
+#include "platform/time/clock.h"
+#include "platform/time/real_clock.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
 

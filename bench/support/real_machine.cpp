@@ -1,10 +1,10 @@
 #include "real_machine.h"
 
 #include "midiport/start_midi_port.h"
-#include "platform/time/clock.h"
-#include "platform/pc/io_bus.h"
 #include "platform/dos/program_end.h"
 #include "platform/dos/program_parameters.h"
+#include "platform/pc/io_bus.h"
+#include "platform/time/clock.h"
 #include "settings/settings.h"
 
 namespace vostrika::bench {

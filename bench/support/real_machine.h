@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/pc/emulated_bus.h"
-#include "platform/terminal/input.h"
-#include "platform/pc/interrupt_thread.h"
 #include "platform/links/midi_link.h"
+#include "platform/pc/emulated_bus.h"
+#include "platform/pc/interrupt_thread.h"
 #include "platform/pc/mpu401.h"
-#include "platform/time/real_clock.h"
+#include "platform/terminal/input.h"
 #include "platform/terminal/scripted_input.h"
+#include "platform/time/real_clock.h"
 
 namespace vostrika::bench {
 

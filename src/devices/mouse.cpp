@@ -1,7 +1,7 @@
 #include "devices/mouse.h"
 
-#include "platform/time/clock.h"
 #include "platform/terminal/input.h"
+#include "platform/time/clock.h"
 
 namespace vostrika::devices {
 

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "midiport/port_protocol.h"
-#include "platform/pc/io_bus.h"
 #include "platform/dos/memory.h"
+#include "platform/pc/io_bus.h"
 
 namespace vostrika::midiport {
 

@@ -2,8 +2,8 @@
 // place and StopMidiPort puts back.
 #pragma once
 
-#include "platform/pc/io_bus.h"
 #include "platform/dos/program_end.h"
+#include "platform/pc/io_bus.h"
 
 namespace vostrika::midiport {
 

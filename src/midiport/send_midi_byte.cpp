@@ -4,10 +4,10 @@
 #include "midiport/port_protocol.h"
 #include "midiport/port_state.h"
 #include "midiport/send_pacing.h"
+#include "platform/dos/program_end.h"
+#include "platform/midi_bytes.h"
 #include "platform/terminal/console.h"
 #include "platform/terminal/input.h"
-#include "platform/midi_bytes.h"
-#include "platform/dos/program_end.h"
 #include "settings/settings.h"
 
 namespace vostrika::midiport {
@@ -59,7 +59,8 @@ std::int16_t SendMidiByte(std::uint8_t kind, std::uint8_t value) {
     }
     if (!sent) SendFailureStop();
   }
-  const int blockDelayMs = value == platform::midi::EndOfExclusive ? settings::Settings.BlockDelay : 0;
+  const int blockDelayMs =
+      value == platform::midi::EndOfExclusive ? settings::Settings.BlockDelay : 0;
   PauseAfterSentByte(blockDelayMs + PauseAfterEveryByteMs, blockDelayMs);
   return 0;
 }

@@ -6,10 +6,10 @@
 #include "midiport/notice_screen.h"
 #include "midiport/port_protocol.h"
 #include "midiport/port_state.h"
-#include "platform/time/clock.h"
-#include "platform/terminal/console.h"
 #include "platform/dos/program_end.h"
 #include "platform/dos/program_parameters.h"
+#include "platform/terminal/console.h"
+#include "platform/time/clock.h"
 
 namespace vostrika::midiport {
 

@@ -58,8 +58,7 @@ void FillRegion(int column1, int row1, int column2, int row2, int foreground, in
   ForEachCell(column1, row1, column2, row2, [filled](platform::Cell& cell) { cell = filled; });
 }
 
-void RecolourRegion(int column1, int row1, int column2, int row2, int foreground,
-                    int background) {
+void RecolourRegion(int column1, int row1, int column2, int row2, int foreground, int background) {
   const std::uint8_t attribute = Attribute(foreground, background);
   ForEachCell(column1, row1, column2, row2,
               [attribute](platform::Cell& cell) { cell.attribute = attribute; });

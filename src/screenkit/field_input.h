@@ -28,8 +28,8 @@ extern int LastKey;
 
 void ReadText(int column, int row, int fieldLength, std::string_view prompt, int frameStyle,
               std::string& text);
-void ReadUpperText(int column, int row, int fieldLength, std::string_view prompt,
-                   int frameStyle, std::string& text);
+void ReadUpperText(int column, int row, int fieldLength, std::string_view prompt, int frameStyle,
+                   std::string& text);
 void ReadYesNo(int column, int row, std::string_view prompt, int frameStyle, bool& flag);
 
 }  // namespace vostrika::screenkit

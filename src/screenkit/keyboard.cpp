@@ -10,7 +10,9 @@ void Beep() {
   platform::Tone(600, 100);
 }
 
-void FlushKeyboard() { platform::DiscardKeys(); }
+void FlushKeyboard() {
+  platform::DiscardKeys();
+}
 
 void WaitOrKey(int milliseconds) {
   constexpr int StepMs = 100;

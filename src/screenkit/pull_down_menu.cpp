@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/input.h"
 #include "platform/dos/program_end.h"
+#include "platform/terminal/input.h"
 #include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/list_box.h"

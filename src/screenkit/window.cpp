@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "platform/terminal/input.h"
-#include "platform/time/clock.h"
 #include "platform/terminal/screen_model.h"
+#include "platform/time/clock.h"
 #include "screenkit/fast_write.h"
 
 namespace vostrika::screenkit {
@@ -19,11 +19,16 @@ struct FrameCharacters {
 
 FrameCharacters FrameFor(int frameStyle) {
   switch (frameStyle) {
-    case 0: return {' ', ' ', ' ', ' ', ' ', ' '};
-    case 1: return {218, 191, 192, 217, 196, 179};
-    case 2: return {201, 187, 200, 188, 205, 186};
-    case 3: return {214, 183, 211, 189, 196, 186};
-    case 4: return {213, 184, 212, 190, 205, 179};
+    case 0:
+      return {' ', ' ', ' ', ' ', ' ', ' '};
+    case 1:
+      return {218, 191, 192, 217, 196, 179};
+    case 2:
+      return {201, 187, 200, 188, 205, 186};
+    case 3:
+      return {214, 183, 211, 189, 196, 186};
+    case 4:
+      return {213, 184, 212, 190, 205, 179};
     default: {
       const auto character = static_cast<std::uint8_t>(frameStyle);
       return {character, character, character, character, character, character};
@@ -43,8 +48,8 @@ std::optional<platform::ScreenModel>* SlotAt(int slot) {
   return &Slots()[static_cast<std::size_t>(slot - 1)];
 }
 
-void CopyRectangle(const platform::ScreenModel& from, int column1, int row1, int column2,
-                   int row2, int column, int row) {
+void CopyRectangle(const platform::ScreenModel& from, int column1, int row1, int column2, int row2,
+                   int column, int row) {
   platform::ScreenModel& screen = platform::Screen();
   for (int r = row1; r <= row2; ++r) {
     for (int c = column1; c <= column2; ++c) {
@@ -117,8 +122,12 @@ bool ScreenSlotInUse(int slot) {
   return saved != nullptr && saved->has_value();
 }
 
-void CursorOn() { platform::Screen().cursorShape = platform::CursorShape::Underline; }
-void CursorOff() { platform::Screen().cursorShape = platform::CursorShape::Hidden; }
+void CursorOn() {
+  platform::Screen().cursorShape = platform::CursorShape::Underline;
+}
+void CursorOff() {
+  platform::Screen().cursorShape = platform::CursorShape::Hidden;
+}
 
 void MessageBox(int column, int row, int foreground, int background, int frameStyle,
                 std::string_view text) {

@@ -20,8 +20,7 @@ inline constexpr int ScreenSlots = 10;
 void SaveScreen(int slot);
 void RestoreScreen(int slot);
 // Copies that rectangle of the slot to the screen with its top left at (column, row).
-void RestoreScreenPart(int slot, int column1, int row1, int column2, int row2, int column,
-                       int row);
+void RestoreScreenPart(int slot, int column1, int row1, int column2, int row2, int column, int row);
 void DisposeScreen(int slot);
 bool ScreenSlotInUse(int slot);
 void ResetScreenSlotsForTesting();

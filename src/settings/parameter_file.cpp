@@ -10,9 +10,9 @@
 
 #include "platform/dos/dosfs.h"
 #include "platform/dos/file_replacement.h"
+#include "screenkit/file_failure.h"
 #include "screenkit/strings.h"
 #include "settings/settings.h"
-#include "screenkit/file_failure.h"
 
 namespace vostrika::settings {
 

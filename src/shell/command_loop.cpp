@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
+#include "settings/parameter_file.h"
 #include "shell/about_box.h"
 #include "shell/main_menu.h"
-#include "settings/parameter_file.h"
 #include "shell/setup_dialogs.h"
 #include "store/delete_dumps.h"
 #include "store/load_dump.h"

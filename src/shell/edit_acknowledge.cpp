@@ -9,8 +9,8 @@
 #include "screenkit/strings.h"
 #include "screenkit/window.h"
 #include "settings/settings.h"
-#include "shell/setup_dialogs.h"
 #include "settings/setup_field_style.h"
+#include "shell/setup_dialogs.h"
 
 namespace vostrika::shell {
 

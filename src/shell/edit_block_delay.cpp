@@ -5,8 +5,8 @@
 #include "screenkit/field_input.h"
 #include "screenkit/number_field.h"
 #include "settings/settings.h"
-#include "shell/setup_dialogs.h"
 #include "settings/setup_field_style.h"
+#include "shell/setup_dialogs.h"
 
 namespace vostrika::shell {
 
@@ -19,8 +19,8 @@ constexpr std::uint8_t LongestDelayMs = 255;
 
 void EditBlockDelay() {
   settings::SetSetupFieldStyle();
-  screenkit::ReadByteValue(21, 22, FieldLength, Prompt, 2, settings::Settings.BlockDelay, ShortestDelayMs,
-                           LongestDelayMs);
+  screenkit::ReadByteValue(21, 22, FieldLength, Prompt, 2, settings::Settings.BlockDelay,
+                           ShortestDelayMs, LongestDelayMs);
   screenkit::FillBackground(21, 21, 59, 24);
 }
 

@@ -6,8 +6,8 @@
 #include "screenkit/field_input.h"
 #include "screenkit/strings.h"
 #include "settings/settings.h"
-#include "shell/setup_dialogs.h"
 #include "settings/setup_field_style.h"
+#include "shell/setup_dialogs.h"
 
 namespace vostrika::shell {
 

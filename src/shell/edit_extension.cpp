@@ -3,8 +3,8 @@
 #include "screenkit/fast_write.h"
 #include "screenkit/field_input.h"
 #include "settings/settings.h"
-#include "shell/setup_dialogs.h"
 #include "settings/setup_field_style.h"
+#include "shell/setup_dialogs.h"
 
 namespace vostrika::shell {
 

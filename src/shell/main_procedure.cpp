@@ -1,17 +1,17 @@
 #include "shell/main_procedure.h"
 
-#include "platform/terminal/console.h"
 #include "platform/dos/memory.h"
 #include "platform/dos/program_end.h"
+#include "platform/terminal/console.h"
 #include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/file_names.h"
 #include "screenkit/window.h"
+#include "settings/parameter_file.h"
+#include "settings/settings.h"
 #include "shell/about_box.h"
 #include "shell/command_loop.h"
 #include "shell/main_menu.h"
-#include "settings/parameter_file.h"
-#include "settings/settings.h"
 #include "store/dump_buffer.h"
 
 namespace vostrika::shell {

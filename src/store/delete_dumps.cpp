@@ -3,10 +3,10 @@
 #include <string>
 
 #include "platform/dos/dosfs.h"
+#include "screenkit/file_failure.h"
 #include "screenkit/file_names.h"
 #include "screenkit/pick_file.h"
 #include "store/load_dump.h"
-#include "screenkit/file_failure.h"
 
 namespace vostrika::store {
 

@@ -44,7 +44,9 @@ bool StartNextSegment() {
   return false;
 }
 
-bool BufferIsEmpty() { return DumpBuffer.ByteCount == 0; }
+bool BufferIsEmpty() {
+  return DumpBuffer.ByteCount == 0;
+}
 
 std::uint32_t TotalBytes() {
   return static_cast<std::uint32_t>(SegmentSize) *

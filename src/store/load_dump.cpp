@@ -6,12 +6,12 @@
 #include "platform/dos/dosfs.h"
 #include "platform/midi_bytes.h"
 #include "screenkit/fast_write.h"
+#include "screenkit/file_failure.h"
 #include "screenkit/file_names.h"
 #include "screenkit/pick_file.h"
 #include "screenkit/window.h"
 #include "settings/settings.h"
 #include "store/dump_buffer.h"
-#include "screenkit/file_failure.h"
 #include "store/save_dump.h"
 
 namespace vostrika::store {

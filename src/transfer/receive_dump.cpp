@@ -8,9 +8,9 @@
 
 #include "devices/mouse.h"
 #include "midiport/input_ring.h"
-#include "platform/time/clock.h"
-#include "platform/terminal/input.h"
 #include "platform/midi_bytes.h"
+#include "platform/terminal/input.h"
+#include "platform/time/clock.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/keyboard.h"
 #include "screenkit/strings.h"

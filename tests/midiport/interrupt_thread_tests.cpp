@@ -9,12 +9,12 @@
 
 #include "midiport/input_ring.h"
 #include "midiport/start_midi_port.h"
-#include "platform/pc/emulated_bus.h"
-#include "platform/pc/interrupt_thread.h"
 #include "platform/dos/program_end.h"
 #include "platform/dos/program_parameters.h"
-#include "platform/time/real_clock.h"
 #include "platform/links/scripted_link.h"
+#include "platform/pc/emulated_bus.h"
+#include "platform/pc/interrupt_thread.h"
+#include "platform/time/real_clock.h"
 #include "support/test_host.h"
 
 namespace vostrika::midiport {

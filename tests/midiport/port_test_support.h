@@ -10,9 +10,9 @@
 #include "midiport/input_ring.h"
 #include "midiport/port_protocol.h"
 #include "midiport/port_state.h"
+#include "platform/dos/program_end.h"
 #include "platform/pc/emulated_bus.h"
 #include "platform/pc/io_bus.h"
-#include "platform/dos/program_end.h"
 #include "platform/time/virtual_clock.h"
 
 namespace vostrika::midiport {

@@ -2,10 +2,10 @@
 
 #include "midiport/send_midi_byte.h"
 #include "midiport/start_midi_port.h"
+#include "platform/dos/program_parameters.h"
+#include "platform/pc/mpu401.h"
 #include "platform/terminal/console.h"
 #include "platform/terminal/input.h"
-#include "platform/pc/mpu401.h"
-#include "platform/dos/program_parameters.h"
 #include "platform/terminal/screen_model.h"
 #include "port_test_support.h"
 #include "support/test_host.h"

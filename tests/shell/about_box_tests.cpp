@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/terminal/input.h"
 #include "platform/dos/memory.h"
+#include "platform/terminal/input.h"
 #include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/window.h"

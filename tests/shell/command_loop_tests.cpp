@@ -6,9 +6,9 @@
 
 #include "platform/terminal/input.h"
 #include "screenkit/window.h"
+#include "settings/settings.h"
 #include "shell/command_loop.h"
 #include "shell/main_menu.h"
-#include "settings/settings.h"
 #include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 

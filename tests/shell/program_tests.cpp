@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "midiport/input_ring.h"
-#include "platform/terminal/input.h"
 #include "platform/dos/memory.h"
 #include "platform/dos/program_end.h"
+#include "platform/terminal/input.h"
 #include "platform/terminal/screen_model.h"
 #include "platform/terminal/scripted_input.h"
-#include "shell/program.h"
 #include "settings/settings.h"
+#include "shell/program.h"
 #include "store/dump_buffer.h"
 #include "support/screen_at_each_key.h"
 #include "support/test_host.h"

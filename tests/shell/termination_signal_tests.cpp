@@ -11,8 +11,8 @@
 
 #include "midiport/input_ring.h"
 #include "midiport/notice_screen.h"
-#include "platform/pc/mpu401.h"
 #include "platform/dos/program_end.h"
+#include "platform/pc/mpu401.h"
 #include "support/program_machine.h"
 
 namespace vostrika::shell {

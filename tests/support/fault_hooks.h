@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/terminal/input.h"
-#include "platform/pc/io_bus.h"
 #include "platform/links/midi_link.h"
+#include "platform/pc/io_bus.h"
 #include "platform/pc/mpu401.h"
+#include "platform/terminal/input.h"
 #include "platform/terminal/screen_model.h"
 
 namespace vostrika::testing {

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/terminal/input.h"
 #include "platform/dos/program_end.h"
+#include "platform/terminal/input.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/screen_model.h"
 #include "support/system_state.h"

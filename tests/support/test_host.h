@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/links/scripted_link.h"
 #include "platform/pc/emulated_bus.h"
 #include "platform/terminal/scripted_input.h"
-#include "platform/links/scripted_link.h"
 #include "platform/time/virtual_clock.h"
 
 namespace vostrika::testing {

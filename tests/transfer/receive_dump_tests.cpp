@@ -4,8 +4,8 @@
 
 #include "devices/mouse.h"
 #include "midiport/input_ring.h"
-#include "platform/terminal/input.h"
 #include "platform/dos/memory.h"
+#include "platform/terminal/input.h"
 #include "support/screen_at_each_key.h"
 #include "transfer/receive_dump.h"
 #include "transfer_host.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "midiport/start_midi_port.h"
-#include "platform/terminal/input.h"
 #include "platform/midi_bytes.h"
+#include "platform/terminal/input.h"
 #include "platform/terminal/renderer.h"
 #include "settings/settings.h"
 #include "store/dump_buffer.h"

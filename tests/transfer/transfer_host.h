@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "midiport/start_midi_port.h"
-#include "platform/time/clock.h"
 #include "platform/instrument/demo_instrument.h"
 #include "platform/links/scripted_link.h"
+#include "platform/time/clock.h"
 #include "settings/settings.h"
 #include "store/dump_buffer.h"
 #include "support/test_host.h"

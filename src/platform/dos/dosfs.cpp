@@ -1,7 +1,5 @@
 #include "platform/dos/dosfs.h"
 
-#include "platform/dos/dosfs_detail.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +9,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <limits>
+
+#include "platform/dos/dosfs_detail.h"
 
 namespace vostrika::platform::dosfs {
 

@@ -45,6 +45,8 @@ std::uint64_t LargestFreeBlock() {
   return std::min(AvailableMemory(), AddressSpaceLeft());
 }
 
-void SetLargestFreeBlockForTesting(std::optional<std::uint64_t> bytes) { fixedFigure = bytes; }
+void SetLargestFreeBlockForTesting(std::optional<std::uint64_t> bytes) {
+  fixedFigure = bytes;
+}
 
 }  // namespace vostrika::platform

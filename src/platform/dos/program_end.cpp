@@ -12,10 +12,14 @@ int endingExitCode = 0;
 bool endingBySignal = false;
 std::atomic<int> pendingSignal{0};
 
-extern "C" void OnTerminationSignal(int signalNumber) { pendingSignal.store(signalNumber); }
+extern "C" void OnTerminationSignal(int signalNumber) {
+  pendingSignal.store(signalNumber);
+}
 }  // namespace
 
-void Halt(int exitCode) { throw HaltRequest{exitCode}; }
+void Halt(int exitCode) {
+  throw HaltRequest{exitCode};
+}
 
 void RunEndActions() {
   while (ExitProcedure != nullptr) {
@@ -25,8 +29,12 @@ void RunEndActions() {
   }
 }
 
-int EndingExitCode() { return endingExitCode; }
-void SetEndingExitCode(int exitCode) { endingExitCode = exitCode; }
+int EndingExitCode() {
+  return endingExitCode;
+}
+void SetEndingExitCode(int exitCode) {
+  endingExitCode = exitCode;
+}
 
 void InstallTerminationSignals() {
   struct sigaction action {};
@@ -43,11 +51,17 @@ void CheckForSignal() {
   }
 }
 
-bool TerminationSignalPending() { return pendingSignal.load() != 0; }
+bool TerminationSignalPending() {
+  return pendingSignal.load() != 0;
+}
 
-bool EndingBySignal() { return endingBySignal; }
+bool EndingBySignal() {
+  return endingBySignal;
+}
 
-void RaiseTerminationForTesting(int signalNumber) { pendingSignal.store(signalNumber); }
+void RaiseTerminationForTesting(int signalNumber) {
+  pendingSignal.store(signalNumber);
+}
 
 void ResetProgramEndForTesting() {
   ExitProcedure = nullptr;

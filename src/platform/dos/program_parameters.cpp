@@ -9,7 +9,11 @@ std::vector<std::string>& Words() {
 }
 }  // namespace
 
-void SetProgramParameters(std::vector<std::string> words) { Words() = std::move(words); }
-const std::vector<std::string>& ProgramParameters() { return Words(); }
+void SetProgramParameters(std::vector<std::string> words) {
+  Words() = std::move(words);
+}
+const std::vector<std::string>& ProgramParameters() {
+  return Words();
+}
 
 }  // namespace vostrika::platform

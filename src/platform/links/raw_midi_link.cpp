@@ -151,8 +151,7 @@ RawMidiLink::RawMidiLink(snd_rawmidi_t* input, snd_rawmidi_t* output, std::size_
   if (input_ == nullptr) return;
   const int count = snd_rawmidi_poll_descriptors_count(input_);
   polls_.resize(1 + static_cast<std::size_t>(std::max(count, 0)));
-  snd_rawmidi_poll_descriptors(input_, polls_.data() + 1,
-                               static_cast<unsigned>(polls_.size() - 1));
+  snd_rawmidi_poll_descriptors(input_, polls_.data() + 1, static_cast<unsigned>(polls_.size() - 1));
 }
 
 RawMidiLink::~RawMidiLink() {

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "platform/links/alsa_quiet.h"
-#include "platform/midi_bytes.h"
 #include "platform/links/port_refusal.h"
 #include "platform/links/sequencer_ports.h"
+#include "platform/midi_bytes.h"
 
 namespace vostrika::platform {
 

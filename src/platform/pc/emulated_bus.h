@@ -12,9 +12,9 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/links/midi_link.h"
 #include "platform/pc/interrupt_lock.h"
 #include "platform/pc/io_bus.h"
-#include "platform/links/midi_link.h"
 #include "platform/pc/mpu401.h"
 #include "platform/pc/pic.h"
 

@@ -12,19 +12,31 @@ IoBus* installedBus = nullptr;
 std::array<std::atomic<InterruptHandler>, 256> vectors{};
 }  // namespace
 
-void InstallBus(IoBus& bus) { installedBus = &bus; }
+void InstallBus(IoBus& bus) {
+  installedBus = &bus;
+}
 
 IoBus& CurrentBus() {
   if (installedBus == nullptr) throw std::logic_error("no I/O bus installed");
   return *installedBus;
 }
 
-std::uint8_t PortIn(std::uint16_t port) { return CurrentBus().In(port); }
-void PortOut(std::uint16_t port, std::uint8_t value) { CurrentBus().Out(port, value); }
-void DisableInterrupts() { CurrentBus().DisableInterrupts(); }
-void EnableInterrupts() { CurrentBus().EnableInterrupts(); }
+std::uint8_t PortIn(std::uint16_t port) {
+  return CurrentBus().In(port);
+}
+void PortOut(std::uint16_t port, std::uint8_t value) {
+  CurrentBus().Out(port, value);
+}
+void DisableInterrupts() {
+  CurrentBus().DisableInterrupts();
+}
+void EnableInterrupts() {
+  CurrentBus().EnableInterrupts();
+}
 
-InterruptHandler GetInterruptVector(std::uint8_t vector) { return vectors[vector].load(); }
+InterruptHandler GetInterruptVector(std::uint8_t vector) {
+  return vectors[vector].load();
+}
 void SetInterruptVector(std::uint8_t vector, InterruptHandler handler) {
   vectors[vector].store(handler);
 }

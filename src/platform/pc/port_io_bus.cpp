@@ -9,9 +9,9 @@
 #include <chrono>
 #include <cstring>
 
-#include "platform/time/clock.h"
-#include "platform/pc/mpu401.h"
 #include "platform/links/port_refusal.h"
+#include "platform/pc/mpu401.h"
+#include "platform/time/clock.h"
 
 namespace vostrika::platform {
 

@@ -48,7 +48,9 @@ void TakeArrived() {
 
 }  // namespace
 
-void InstallInput(InputSource& source) { State().source = &source; }
+void InstallInput(InputSource& source) {
+  State().source = &source;
+}
 
 InputSource& CurrentInput() {
   InputState& state = State();
@@ -94,7 +96,9 @@ void DiscardKeys() {
   State().pendingKeys.clear();
 }
 
-bool MouseInstalled() { return CurrentInput().HasMouse(); }
+bool MouseInstalled() {
+  return CurrentInput().HasMouse();
+}
 
 std::uint8_t MouseButtons() {
   TakeArrived();

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/dos/program_end.h"
 #include "platform/terminal/fatal_signal_restore.h"
 #include "platform/terminal/key_translation.h"
-#include "platform/dos/program_end.h"
 #include "platform/terminal/screen_text.h"
 #include "platform/terminal/terminal_write.h"
 

@@ -35,7 +35,9 @@ TerminalAdapter& CurrentTerminal() {
   return renderer.terminal != nullptr ? *renderer.terminal : headless;
 }
 
-void InvalidateTerminal() { TheRenderer().shown.reset(); }
+void InvalidateTerminal() {
+  TheRenderer().shown.reset();
+}
 
 void FlushScreen() {
   Renderer& renderer = TheRenderer();

@@ -2,7 +2,9 @@
 
 namespace vostrika::platform {
 
-std::string ScreenModel::RowText(int row) const { return TextAt(1, row, ScreenColumns); }
+std::string ScreenModel::RowText(int row) const {
+  return TextAt(1, row, ScreenColumns);
+}
 
 std::string ScreenModel::TextAt(int column, int row, int length) const {
   std::string text;

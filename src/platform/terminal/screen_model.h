@@ -24,8 +24,12 @@ enum class CursorShape : std::uint8_t { Hidden, Underline };
 constexpr std::uint8_t Attribute(int foreground, int background) {
   return static_cast<std::uint8_t>(((background & 0x0F) << 4) | (foreground & 0x0F));
 }
-constexpr int ForegroundOf(std::uint8_t attribute) { return attribute & 0x0F; }
-constexpr int BackgroundOf(std::uint8_t attribute) { return attribute >> 4; }
+constexpr int ForegroundOf(std::uint8_t attribute) {
+  return attribute & 0x0F;
+}
+constexpr int BackgroundOf(std::uint8_t attribute) {
+  return attribute >> 4;
+}
 
 // Columns and rows count from 1, as everywhere in the system.
 struct ScreenModel {

@@ -12,7 +12,8 @@
 namespace vostrika::platform {
 
 struct ScriptExhausted : std::runtime_error {
-  ScriptExhausted() : std::runtime_error("the program waits for a key, but the script has none left") {}
+  ScriptExhausted()
+      : std::runtime_error("the program waits for a key, but the script has none left") {}
 };
 
 class ScriptedInput final : public InputSource {

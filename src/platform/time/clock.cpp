@@ -11,14 +11,18 @@ namespace {
 Clock* installedClock = nullptr;
 }
 
-void InstallClock(Clock& clock) { installedClock = &clock; }
+void InstallClock(Clock& clock) {
+  installedClock = &clock;
+}
 
 Clock& CurrentClock() {
   if (installedClock == nullptr) throw std::logic_error("no clock installed");
   return *installedClock;
 }
 
-Instant Now() { return CurrentClock().Now(); }
+Instant Now() {
+  return CurrentClock().Now();
+}
 
 void Delay(int milliseconds) {
   if (milliseconds <= 0) return;
@@ -38,7 +42,9 @@ void DelayUntil(Instant deadline) {
   CheckForSignal();
 }
 
-std::uint64_t InputMark() { return CurrentClock().InputMark(); }
+std::uint64_t InputMark() {
+  return CurrentClock().InputMark();
+}
 
 void WaitForInput(int milliseconds, std::uint64_t mark) {
   WaitForInputUntil(Now() + Milliseconds(milliseconds), mark);

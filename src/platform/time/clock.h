@@ -48,6 +48,8 @@ void WaitForInput(int milliseconds, std::uint64_t mark);
 // Waits until `deadline` for MIDI input, as WaitForInput.
 void WaitForInputUntil(Instant deadline, std::uint64_t mark);
 
-constexpr Instant Milliseconds(std::int64_t ms) { return std::chrono::milliseconds(ms); }
+constexpr Instant Milliseconds(std::int64_t ms) {
+  return std::chrono::milliseconds(ms);
+}
 
 }  // namespace vostrika::platform

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/links/byte_ring.h"
 #include "platform/instrument/demo_instrument.h"
+#include "platform/links/byte_ring.h"
 
 namespace vostrika::testing {
 

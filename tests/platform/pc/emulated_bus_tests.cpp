@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/pc/emulated_bus.h"
 #include "platform/links/no_link.h"
+#include "platform/pc/emulated_bus.h"
 #include "support/test_host.h"
 
 namespace vostrika::platform {

@@ -14,8 +14,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/terminal/ncurses_terminal.h"
 #include "platform/dos/program_end.h"
+#include "platform/terminal/ncurses_terminal.h"
 #include "platform/time/real_clock.h"
 #include "support/system_state.h"
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/time/clock.h"
 #include "platform/terminal/renderer.h"
+#include "platform/time/clock.h"
 #include "support/test_host.h"
 
 namespace vostrika::platform {
