@@ -59,8 +59,8 @@ void FindingsToTheStartDirectory(int* argc, char*** argv) {
 }
 
 // The settings as the program has them before it reads the file.
-settings::SettingsRecord StartValues() {
-  settings::SettingsRecord start;
+SettingsRecord StartValues() {
+  SettingsRecord start;
   start.Extension = "MEX";
   start.BlockDelay = 40;
   return start;
@@ -78,14 +78,14 @@ void ReadFrom(const std::uint8_t* data, std::size_t size) {
   if (out == nullptr) Fail("scratch file not writable");
   if (size > 0 && std::fwrite(data, 1, size, out) != size) Fail("scratch file not written");
   std::fclose(out);
-  settings::Settings = StartValues();
+  Settings = StartValues();
   vostrika::settings::ReadParameterFile();
 }
 
 // The reader on the input, then the writer and the reader again.
 void RoundTrip(const std::uint8_t* data, std::size_t size) {
   ReadFrom(data, size);
-  const settings::SettingsRecord read = settings::Settings;
+  const SettingsRecord read = Settings;
   if (read.Extension.size() > ExtensionLimit) Fail("extension too long");
   if (read.DataDirectory.size() > DataDirectoryLimit) Fail("data directory too long");
   if (read.AckCommand.size() > AckCommandLimit) Fail("acknowledge command too long");
@@ -95,9 +95,9 @@ void RoundTrip(const std::uint8_t* data, std::size_t size) {
     return;
   }
   vostrika::settings::WriteParameterFile();
-  settings::Settings = StartValues();
+  Settings = StartValues();
   vostrika::settings::ReadParameterFile();
-  const settings::SettingsRecord again = settings::Settings;
+  const SettingsRecord again = Settings;
 
   using vostrika::screenkit::WordCount;
   const bool acknowledgeWritten = WordCount(read.AckCommand) > 0;
