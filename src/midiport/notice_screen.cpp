@@ -1,20 +1,16 @@
 #include "midiport/notice_screen.h"
 
 #include "screenkit/fast_write.h"
+#include "screenkit/palette.h"
 
 namespace vostrika::midiport {
 
-namespace {
-constexpr int TitleForeground = 15;
-constexpr int TitleBackground = 8;
-constexpr int LineForeground = 15;
-constexpr int LineBackground = 0;
-}  // namespace
+namespace {}  // namespace
 
 void WriteNoticeScreen() {
-  screenkit::WriteCentered(NoticeTitleRow, TitleForeground, TitleBackground, NoticeTitle);
+  screenkit::WriteCentered(NoticeTitleRow, screenkit::White, screenkit::DarkGrey, NoticeTitle);
   for (const NoticeLine& line : NoticeLines) {
-    screenkit::WriteAt(NoticeColumn, line.row, LineForeground, LineBackground, line.text);
+    screenkit::WriteAt(NoticeColumn, line.row, screenkit::White, screenkit::Black, line.text);
   }
 }
 

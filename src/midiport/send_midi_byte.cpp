@@ -8,6 +8,7 @@
 #include "platform/midi_bytes.h"
 #include "platform/terminal/console.h"
 #include "platform/terminal/input.h"
+#include "screenkit/palette.h"
 #include "settings/settings.h"
 
 namespace vostrika::midiport {
@@ -17,8 +18,6 @@ namespace {
 constexpr int SendFailureExitCode = 1;
 constexpr int FailureTextColumn = 13;
 constexpr int FailureTextRow = 24;
-constexpr int FailureForeground = 14;
-constexpr int FailureBackground = 1;
 constexpr int TestModeFirstRow = 22;
 
 // Test mode: the byte as "$hh " at the console cursor; a message starts on row 22 and
@@ -39,7 +38,7 @@ bool Attempt(std::uint8_t kind, std::uint8_t value) {
   platform::SetNormalTextColours();
   platform::ClearScreen();
   platform::GotoXY(FailureTextColumn, FailureTextRow);
-  platform::SetTextColours(FailureForeground, FailureBackground);
+  platform::SetTextColours(screenkit::Yellow, screenkit::Blue);
   platform::ConsoleWrite(SendFailureText);
   platform::GotoXY(1, 1);
   platform::SetNormalTextColours();

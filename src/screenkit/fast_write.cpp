@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/terminal/screen_model.h"
+#include "screenkit/palette.h"
 
 namespace vostrika::screenkit {
 

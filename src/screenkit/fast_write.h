@@ -7,11 +7,6 @@
 
 namespace vostrika::screenkit {
 
-// The screen background: character 177 (medium shade) in white on blue.
-inline constexpr std::uint8_t BackgroundCharacter = 177;
-inline constexpr int BackgroundForeground = 15;
-inline constexpr int BackgroundBackground = 1;
-
 void WriteAt(int column, int row, int foreground, int background, std::string_view text);
 // From column 40 - (length div 2).
 void WriteCentered(int row, int foreground, int background, std::string_view text);

@@ -7,18 +7,20 @@
 #include <string>
 #include <string_view>
 
+#include "screenkit/palette.h"
+
 namespace vostrika::screenkit {
 
 struct FieldInputSettingsRecord {
-  int BoxFrameColour = 15;
-  int BoxBackColour = 0;
-  int PromptTextColour = 15;
-  int PromptBackColour = 0;
-  int FieldTextColour = 0;
-  int FieldBackColour = 7;
+  int BoxFrameColour = White;
+  int BoxBackColour = Black;
+  int PromptTextColour = White;
+  int PromptBackColour = Black;
+  int FieldTextColour = Black;
+  int FieldBackColour = LightGrey;
   bool ClearOnFirstChar = false;
-  int ErrorTextColour = 12;
-  int ErrorBackColour = 0;
+  int ErrorTextColour = LightRed;
+  int ErrorBackColour = Black;
   int ErrorRow = 0;  // 0: the row below the field (above it on the last row)
 };
 extern FieldInputSettingsRecord FieldInputSettings;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/terminal/screen_model.h"
+#include "screenkit/palette.h"
 #include "screenkit/strings.h"
 #include "screenkit/window.h"
 
@@ -10,9 +11,6 @@ namespace vostrika::screenkit {
 
 namespace {
 
-constexpr int MessageForeground = 15;
-constexpr int MessageBackground = 4;
-constexpr int DoubleFrame = 2;
 constexpr std::size_t LongestShownName = 24;
 constexpr std::size_t LongestMessage = platform::ScreenColumns - 2;
 
@@ -26,7 +24,7 @@ void ShowFileFailure(int row, std::string_view path, std::string_view action,
       Cut(" Sorry, " + Cut(std::string(name), LongestShownName) + " can not be " +
               std::string(action) + ": " + std::string(reason) + " ",
           LongestMessage);
-  CenteredMessageBox(row, MessageForeground, MessageBackground, DoubleFrame, text);
+  CenteredMessageBox(row, White, Red, DoubleFrame, text);
 }
 
 }  // namespace vostrika::screenkit

@@ -5,6 +5,7 @@
 #include "platform/terminal/input.h"
 #include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
+#include "screenkit/palette.h"
 #include "screenkit/window.h"
 
 namespace vostrika::screenkit {
@@ -12,8 +13,6 @@ namespace vostrika::screenkit {
 namespace keys = platform::keys;
 
 namespace {
-
-constexpr int SingleLineFrame = 1;
 
 bool IsAsciiLetterOrDigit(char character) {
   return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z') ||
@@ -58,8 +57,7 @@ Layout LayoutFor(const ListBox& box) {
 
 void Draw(const ListBox& box, const Layout& at, int top, int highlighted,
           const std::vector<bool>& marks) {
-  DrawBox(at.column1, at.row1, at.column2, at.row2, PickFrameColour, PickBackColour,
-          SingleLineFrame);
+  DrawBox(at.column1, at.row1, at.column2, at.row2, PickFrameColour, PickBackColour, SingleFrame);
   if (!box.title.empty()) {
     const int room = at.column2 - at.column1 + 1 - ListBoxTitleMargin;
     std::string title = " ";

@@ -13,12 +13,6 @@
 
 namespace vostrika::screenkit {
 
-inline constexpr int PickFrameColour = 3;
-inline constexpr int PickBackColour = 1;
-inline constexpr int PickTextColour = 14;
-inline constexpr int PickLetterColour = 11;
-inline constexpr int PickCurrentBackColour = 4;
-
 inline constexpr std::uint8_t CurrentLeftMarker = 16;
 inline constexpr std::uint8_t CurrentRightMarker = 17;
 inline constexpr std::uint8_t MarkCharacter = 251;

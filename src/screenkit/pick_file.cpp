@@ -10,6 +10,7 @@
 #include "platform/terminal/screen_model.h"
 #include "screenkit/keyboard.h"
 #include "screenkit/list_box.h"
+#include "screenkit/palette.h"
 #include "screenkit/strings.h"
 #include "screenkit/window.h"
 
@@ -27,9 +28,6 @@ constexpr std::string_view EveryName = "*.*";
 
 constexpr std::string_view NothingListedText = "No files found.... press any key";
 constexpr int MessageRow = ListBoxTopRow;
-constexpr int MessageForeground = 15;
-constexpr int MessageBackground = 4;
-constexpr int MessageFrame = 2;
 
 // A longer name is shown as its start, the cut mark and its end, so that both the
 // name and its extension stay readable; the title loses the start of its directory.
@@ -161,8 +159,7 @@ int StartingHighlight(const Listing& listing, std::string_view cameFrom) {
 }
 
 void ShowNothingListed() {
-  CenteredMessageBox(MessageRow, MessageForeground, MessageBackground, MessageFrame,
-                     NothingListedText);
+  CenteredMessageBox(MessageRow, White, Red, DoubleFrame, NothingListedText);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/list_box.h"
+#include "screenkit/palette.h"
 #include "screenkit/window.h"
 
 namespace vostrika::screenkit {
@@ -24,7 +25,6 @@ constexpr int MinimumMainPicks = 2;
 constexpr int MaximumMainPicks = 7;
 constexpr int MaximumSubPicks = 10;
 
-constexpr int SingleLineFrame = 1;
 constexpr int BarTopRow = 1;
 constexpr int BarTitleRow = 2;
 constexpr int BarBottomRow = 3;
@@ -35,13 +35,9 @@ constexpr int LastTitleColumn = platform::ScreenColumns - (FirstTitleColumn - 1)
 constexpr int DropDownTopRow = BarBottomRow + 1;
 // Frame and marker on either side of the items.
 constexpr int DropDownMargin = 4;
-constexpr int ShadowForeground = 8;
-constexpr int ShadowBackground = 0;
 
 constexpr int RejectedDefinitionExitCode = 12;
 constexpr int ComplaintRow = 24;
-constexpr int ComplaintForeground = 15;
-constexpr int ComplaintBackground = 4;
 
 struct MainPick {
   std::string title;
@@ -112,15 +108,14 @@ Menu ReadDefinition(std::span<const std::string> definition) {
 }
 
 [[noreturn]] void Reject(const std::string& complaint) {
-  WriteCentered(ComplaintRow, ComplaintForeground, ComplaintBackground,
-                " Menu rejected: " + complaint + " - press any key ");
+  WriteCentered(ComplaintRow, White, Red, " Menu rejected: " + complaint + " - press any key ");
   platform::ReadKey();
   platform::Halt(RejectedDefinitionExitCode);
 }
 
 void DrawBar(const Menu& menu, int current) {
   DrawBox(1, BarTopRow, platform::ScreenColumns, BarBottomRow, PickFrameColour, PickBackColour,
-          SingleLineFrame);
+          SingleFrame);
   for (std::size_t k = 0; k < menu.picks.size(); ++k) {
     const MainPick& pick = menu.picks[k];
     WritePickText(pick.column, BarTitleRow, pick.title, static_cast<int>(k) == current,
@@ -137,16 +132,15 @@ void DrawDropDown(const MainPick& pick, int currentItem) {
   const int column1 = std::min(pick.column - 1, platform::ScreenColumns - width + 1);
   const int column2 = column1 + width - 1;
   const int row2 = DropDownTopRow + static_cast<int>(pick.items.size()) + 1;
-  DrawBox(column1, DropDownTopRow, column2, row2, PickFrameColour, PickBackColour, SingleLineFrame);
+  DrawBox(column1, DropDownTopRow, column2, row2, PickFrameColour, PickBackColour, SingleFrame);
   for (std::size_t i = 0; i < pick.items.size(); ++i) {
     const std::string& item = pick.items[i];
     WritePickLine(column1 + 1, DropDownTopRow + 1 + static_cast<int>(i), item,
                   static_cast<int>(longest), static_cast<int>(i) == currentItem,
                   FirstCapitalLetter(item));
   }
-  RecolourRegion(column2 + 1, DropDownTopRow + 1, column2 + 2, row2 + 1, ShadowForeground,
-                 ShadowBackground);
-  RecolourRegion(column1 + 2, row2 + 1, column2, row2 + 1, ShadowForeground, ShadowBackground);
+  RecolourRegion(column2 + 1, DropDownTopRow + 1, column2 + 2, row2 + 1, DarkGrey, Black);
+  RecolourRegion(column1 + 2, row2 + 1, column2, row2 + 1, DarkGrey, Black);
 }
 
 // The first text whose highlight letter is the key's, if any.

@@ -8,6 +8,7 @@
 #include "platform/terminal/screen_model.h"
 #include "platform/time/clock.h"
 #include "screenkit/fast_write.h"
+#include "screenkit/palette.h"
 
 namespace vostrika::screenkit {
 
@@ -19,15 +20,15 @@ struct FrameCharacters {
 
 FrameCharacters FrameFor(int frameStyle) {
   switch (frameStyle) {
-    case 0:
+    case NoFrame:
       return {' ', ' ', ' ', ' ', ' ', ' '};
-    case 1:
+    case SingleFrame:
       return {218, 191, 192, 217, 196, 179};
-    case 2:
+    case DoubleFrame:
       return {201, 187, 200, 188, 205, 186};
-    case 3:
+    case DoubleSidesFrame:
       return {214, 183, 211, 189, 196, 186};
-    case 4:
+    case DoubleTopAndBottomFrame:
       return {213, 184, 212, 190, 205, 179};
     default: {
       const auto character = static_cast<std::uint8_t>(frameStyle);

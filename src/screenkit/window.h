@@ -1,6 +1,5 @@
-// Boxes, saved screens, the cursor and the message box.
-// Frame styles: 0 none, 1 single, 2 double, 3 single horizontal with double vertical
-// lines, 4 double horizontal with single vertical lines, any other n the character n.
+// Boxes, saved screens, the cursor and the message box. Frame styles and colours are
+// those of screenkit/palette.h.
 #pragma once
 
 #include <string_view>

@@ -1,16 +1,17 @@
 #include "settings/setup_field_style.h"
 
 #include "screenkit/field_input.h"
+#include "screenkit/palette.h"
 
 namespace vostrika::settings {
 
 void SetSetupFieldStyle() {
   screenkit::FieldInputSettingsRecord& style = screenkit::FieldInputSettings;
-  style.BoxFrameColour = 3;
-  style.BoxBackColour = 1;
-  style.PromptBackColour = 1;
-  style.FieldTextColour = 15;
-  style.FieldBackColour = 4;
+  style.BoxFrameColour = screenkit::Cyan;
+  style.BoxBackColour = screenkit::Blue;
+  style.PromptBackColour = screenkit::Blue;
+  style.FieldTextColour = screenkit::White;
+  style.FieldBackColour = screenkit::Red;
   style.ClearOnFirstChar = true;
 }
 

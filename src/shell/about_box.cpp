@@ -6,6 +6,7 @@
 #include "platform/dos/memory.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/keyboard.h"
+#include "screenkit/palette.h"
 #include "screenkit/window.h"
 
 namespace vostrika::shell {
@@ -27,11 +28,12 @@ constexpr int ShownMs = 5000;
 
 void ShowAboutBox() {
   screenkit::SaveScreen(AboutSlot);
-  screenkit::GrowBox(Left, Top, Right, Bottom, 7, 4, 2);
-  screenkit::WriteAt(23, 11, 15, 1, ProductLine);
-  screenkit::WriteCentered(12, 15, 4, VersionLine);
-  screenkit::WriteAt(19, 13, 15, 4, NoticeLine);
-  screenkit::WriteAt(19, 14, 15, 4, ContactLine);
+  screenkit::GrowBox(Left, Top, Right, Bottom, screenkit::LightGrey, screenkit::Red,
+                     screenkit::DoubleFrame);
+  screenkit::WriteAt(23, 11, screenkit::White, screenkit::Blue, ProductLine);
+  screenkit::WriteCentered(12, screenkit::White, screenkit::Red, VersionLine);
+  screenkit::WriteAt(19, 13, screenkit::White, screenkit::Red, NoticeLine);
+  screenkit::WriteAt(19, 14, screenkit::White, screenkit::Red, ContactLine);
   // The figure can pass 32 bits here; up to 14 digits the line still fits the box.
   screenkit::WriteCentered(
       15, 15, 4,

@@ -6,6 +6,7 @@
 #include "screenkit/fast_write.h"
 #include "screenkit/field_input.h"
 #include "screenkit/number_field.h"
+#include "screenkit/palette.h"
 #include "screenkit/strings.h"
 #include "screenkit/window.h"
 #include "settings/settings.h"
@@ -52,11 +53,12 @@ void EditAcknowledge() {
   // Asked again, with the text as entered, until every word is a hex byte; Esc does not
   // leave while the kept command has a wrong word.
   while (true) {
-    screenkit::ReadText(1, 22, CommandFieldLength, CommandPrompt, 2, settings::Settings.AckCommand);
+    screenkit::ReadText(1, 22, CommandFieldLength, CommandPrompt, screenkit::DoubleFrame,
+                        settings::Settings.AckCommand);
     settings::Settings.AckCommand = screenkit::UpperCase(settings::Settings.AckCommand);
     const std::optional<std::string> wrong = LastWrongWord(settings::Settings.AckCommand);
     if (!wrong) break;
-    screenkit::MessageBox(9, 10, 14, 4, 2,
+    screenkit::MessageBox(9, 10, screenkit::Yellow, screenkit::Red, screenkit::DoubleFrame,
                           " Mistake near entry - " + wrong->substr(0, ShownWrongCharacters) +
                               " -. Must be a value between 00 and FF ");
   }
@@ -64,15 +66,16 @@ void EditAcknowledge() {
   // A command entered here is sent from the next receive on; a cleared one is no longer.
   settings::Settings.AckEnabled = screenkit::WordCount(settings::Settings.AckCommand) > 0;
   if (settings::Settings.AckCommand.empty()) return;
-  screenkit::ReadYesNo(5, 22, TimeOutQuestion, 2, settings::Settings.UseTimeOut);
+  screenkit::ReadYesNo(5, 22, TimeOutQuestion, screenkit::DoubleFrame,
+                       settings::Settings.UseTimeOut);
   ClearDialogRows();
   if (!settings::Settings.UseTimeOut) return;
   // From here on for the rest of the run, every number field shows its errors on row 25.
   screenkit::FieldInputSettings.ErrorRow = 25;
-  screenkit::FieldInputSettings.ErrorTextColour = 15;
-  screenkit::FieldInputSettings.ErrorBackColour = 4;
-  screenkit::ReadIntValue(15, 22, CountFieldLength, CountPrompt, 2, settings::Settings.TimeOutCount,
-                          FewestIdlePolls, MostIdlePolls);
+  screenkit::FieldInputSettings.ErrorTextColour = screenkit::White;
+  screenkit::FieldInputSettings.ErrorBackColour = screenkit::Red;
+  screenkit::ReadIntValue(15, 22, CountFieldLength, CountPrompt, screenkit::DoubleFrame,
+                          settings::Settings.TimeOutCount, FewestIdlePolls, MostIdlePolls);
   ClearDialogRows();
 }
 

@@ -4,6 +4,7 @@
 #include "screenkit/fast_write.h"
 #include "screenkit/field_input.h"
 #include "screenkit/number_field.h"
+#include "screenkit/palette.h"
 #include "settings/settings.h"
 #include "settings/setup_field_style.h"
 #include "shell/setup_dialogs.h"
@@ -19,8 +20,8 @@ constexpr std::uint8_t LongestDelayMs = 255;
 
 void EditBlockDelay() {
   settings::SetSetupFieldStyle();
-  screenkit::ReadByteValue(21, 22, FieldLength, Prompt, 2, settings::Settings.BlockDelay,
-                           ShortestDelayMs, LongestDelayMs);
+  screenkit::ReadByteValue(21, 22, FieldLength, Prompt, screenkit::DoubleFrame,
+                           settings::Settings.BlockDelay, ShortestDelayMs, LongestDelayMs);
   screenkit::FillBackground(21, 21, 59, 24);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/dos/dosfs.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/field_input.h"
+#include "screenkit/palette.h"
 #include "screenkit/strings.h"
 #include "settings/settings.h"
 #include "settings/setup_field_style.h"
@@ -26,8 +27,10 @@ void EditDataDirectory() {
   }
   bool pathMissing = false;
   do {
-    if (pathMissing) screenkit::WriteCentered(24, 15, 4, NoSuchDirectory);
-    screenkit::ReadText(1, 22, FieldLength, Prompt, 2, settings::Settings.DataDirectory);
+    if (pathMissing)
+      screenkit::WriteCentered(24, screenkit::White, screenkit::Red, NoSuchDirectory);
+    screenkit::ReadText(1, 22, FieldLength, Prompt, screenkit::DoubleFrame,
+                        settings::Settings.DataDirectory);
     // Also after Esc, on the value the field kept.
     std::string& directory = settings::Settings.DataDirectory;
     if (!directory.empty() && directory.back() != Separator) directory += Separator;

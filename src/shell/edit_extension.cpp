@@ -2,6 +2,7 @@
 
 #include "screenkit/fast_write.h"
 #include "screenkit/field_input.h"
+#include "screenkit/palette.h"
 #include "settings/settings.h"
 #include "settings/setup_field_style.h"
 #include "shell/setup_dialogs.h"
@@ -16,7 +17,8 @@ constexpr int FieldLength = 3;
 void EditExtension() {
   settings::SetSetupFieldStyle();
   // Any text the field takes will do, the empty one too.
-  screenkit::ReadUpperText(25, 22, FieldLength, Prompt, 2, settings::Settings.Extension);
+  screenkit::ReadUpperText(25, 22, FieldLength, Prompt, screenkit::DoubleFrame,
+                           settings::Settings.Extension);
   screenkit::FillBackground(25, 21, 55, 24);
 }
 

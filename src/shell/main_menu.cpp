@@ -3,6 +3,7 @@
 #include "platform/terminal/console.h"
 #include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
+#include "screenkit/palette.h"
 #include "screenkit/pull_down_menu.h"
 #include "screenkit/strings.h"
 #include "screenkit/window.h"
@@ -32,10 +33,11 @@ std::string MenuText(std::string text) {
 }
 
 void DrawTitleBar() {
-  screenkit::DrawBox(1, 1, platform::ScreenColumns, 3, 3, 1, 1);
+  screenkit::DrawBox(1, 1, platform::ScreenColumns, 3, screenkit::Cyan, screenkit::Blue,
+                     screenkit::SingleFrame);
   const std::string title =
       std::string(TitleStart) + std::string(MakersMark) + std::string(TitleEnd);
-  screenkit::WriteCentered(2, 15, 1, title);
+  screenkit::WriteCentered(2, screenkit::White, screenkit::Blue, title);
 }
 
 }  // namespace
@@ -75,7 +77,7 @@ std::string StatusLine() {
 }
 
 void RunMainMenu() {
-  screenkit::WriteAt(1, StatusRow, 15, 1, StatusLine());
+  screenkit::WriteAt(1, StatusRow, screenkit::White, screenkit::Blue, StatusLine());
   screenkit::PullDownMenu(MainMenu, MenuChoice.MainPick, MenuChoice.SubPick);
   // Output that goes to the cursor without placing itself (the test-mode bytes) starts here.
   platform::GotoXY(CursorColumnAfterMenu, CursorRowAfterMenu);

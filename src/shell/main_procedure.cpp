@@ -6,6 +6,7 @@
 #include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/file_names.h"
+#include "screenkit/palette.h"
 #include "screenkit/window.h"
 #include "settings/parameter_file.h"
 #include "settings/settings.h"
@@ -25,7 +26,8 @@ constexpr std::string_view ParameterFileSearchName = "vostrika.PRM";
 
 void CheckMemory() {
   if (platform::LargestFreeBlock() >= store::SegmentSize) return;
-  screenkit::MessageBox(20, 10, 15, 4, 2, NoMemoryMessage);
+  screenkit::MessageBox(20, 10, screenkit::White, screenkit::Red, screenkit::DoubleFrame,
+                        NoMemoryMessage);
   platform::Halt(NoMemoryExitCode);
 }
 

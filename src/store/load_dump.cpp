@@ -8,6 +8,7 @@
 #include "screenkit/fast_write.h"
 #include "screenkit/file_failure.h"
 #include "screenkit/file_names.h"
+#include "screenkit/palette.h"
 #include "screenkit/pick_file.h"
 #include "screenkit/window.h"
 #include "settings/settings.h"
@@ -21,10 +22,6 @@ namespace {
 using platform::midi::EndOfExclusive;
 using platform::midi::StartOfExclusive;
 
-constexpr int MessageForeground = 15;
-constexpr int MessageBackground = 4;
-constexpr int DoubleFrame = 2;
-
 constexpr std::string_view NoMatchingFiles = " Sorry, no matching files (hit any key to continue) ";
 constexpr int NoMatchingColumn = 14;
 constexpr int NoMatchingRow = 23;
@@ -37,7 +34,6 @@ constexpr int HintClearColumn2 = 50;
 constexpr std::string_view TooMuch = " NO, NO, NO !!!!  This is TOO MUCH for me ! ";
 constexpr int TooMuchColumn = 20;
 constexpr int TooMuchRow = 10;
-constexpr int TooMuchForeground = 14;
 
 constexpr std::string_view NotProcessable = " Sorry, this file can not be processed  ";
 constexpr int NotProcessableColumn = 10;
@@ -91,13 +87,13 @@ void EmptyBuffer() {
 }
 
 void ShowMessage(int column, int row, int foreground, std::string_view text) {
-  screenkit::MessageBox(column, row, foreground, MessageBackground, DoubleFrame, text);
+  screenkit::MessageBox(column, row, foreground, screenkit::Red, screenkit::DoubleFrame, text);
 }
 
 }  // namespace
 
 void ShowCancelHint() {
-  screenkit::WriteCentered(HintRow, MessageForeground, MessageBackground, CancelHint);
+  screenkit::WriteCentered(HintRow, screenkit::White, screenkit::Red, CancelHint);
 }
 
 void RemoveCancelHint() {
@@ -110,7 +106,7 @@ std::string DumpFileMask() {
 
 bool AnyDumpFiles(std::string_view mask) {
   if (platform::dosfs::Search(mask) == platform::dosfs::SearchOutcome::Found) return true;
-  ShowMessage(NoMatchingColumn, NoMatchingRow, MessageForeground, NoMatchingFiles);
+  ShowMessage(NoMatchingColumn, NoMatchingRow, screenkit::White, NoMatchingFiles);
   return false;
 }
 
@@ -180,11 +176,11 @@ void LoadDump() {
       screenkit::ShowFileFailure(UnreadableRow, loadPath, "read", error);
       return;
     case DumpFileRead::TooMuch:
-      ShowMessage(TooMuchColumn, TooMuchRow, TooMuchForeground, TooMuch);
+      ShowMessage(TooMuchColumn, TooMuchRow, screenkit::Yellow, TooMuch);
       SetBufferLabel(EmptyLabel);
       return;
     case DumpFileRead::NotProcessable:
-      ShowMessage(NotProcessableColumn, NotProcessableRow, MessageForeground, NotProcessable);
+      ShowMessage(NotProcessableColumn, NotProcessableRow, screenkit::White, NotProcessable);
       SetBufferLabel(EmptyLabel);
       return;
     case DumpFileRead::Converted:

@@ -8,6 +8,7 @@
 #include "screenkit/field_input.h"
 #include "screenkit/file_failure.h"
 #include "screenkit/file_names.h"
+#include "screenkit/palette.h"
 #include "screenkit/strings.h"
 #include "screenkit/window.h"
 #include "settings/settings.h"
@@ -30,13 +31,10 @@ constexpr std::string_view Prompt = " Dump Data In File: ";
 constexpr int PromptColumn = 23;
 constexpr int PromptRow = 22;
 constexpr int FieldLength = 12;
-constexpr int DoubleFrame = 2;
 
 constexpr std::string_view NameTaken = " Filename already exist ! Try another one ";
 constexpr int NameTakenColumn = 18;
 constexpr int NameTakenRow = 21;
-constexpr int MessageForeground = 15;
-constexpr int MessageBackground = 4;
 
 // What the prompt covers, painted back with the screen background afterwards.
 constexpr int ClearedColumn1 = 10;
@@ -78,11 +76,12 @@ void SaveDump() {
   std::string path = Settings.DataDirectory + saveName;
   do {
     if (screenkit::FileExists(path)) {
-      screenkit::MessageBox(NameTakenColumn, NameTakenRow, MessageForeground, MessageBackground,
-                            DoubleFrame, NameTaken);
+      screenkit::MessageBox(NameTakenColumn, NameTakenRow, screenkit::White, screenkit::Red,
+                            screenkit::DoubleFrame, NameTaken);
     }
     saveName = DefaultName;
-    screenkit::ReadUpperText(PromptColumn, PromptRow, FieldLength, Prompt, DoubleFrame, saveName);
+    screenkit::ReadUpperText(PromptColumn, PromptRow, FieldLength, Prompt, screenkit::DoubleFrame,
+                             saveName);
     saveName = CompleteName(std::move(saveName));
     path = Settings.DataDirectory + saveName;
   } while (screenkit::FileExists(path) && screenkit::LastKey != platform::keys::Escape);

@@ -13,6 +13,7 @@
 #include "platform/time/clock.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/keyboard.h"
+#include "screenkit/palette.h"
 #include "screenkit/strings.h"
 #include "screenkit/window.h"
 #include "settings/settings.h"
@@ -44,9 +45,6 @@ constexpr int TotalColumn = 48;
 constexpr int TotalRow = 12;
 constexpr int HintRow = 25;
 
-constexpr int MessageForeground = 14;
-constexpr int MessageBackground = 4;
-constexpr int MessageFrame = 2;
 constexpr std::string_view OverflowText = " AAAARRGG.......  This is TOO MUCH for me ! ";
 constexpr std::string_view NoMemoryText =
     " AAAARRGG.......  No memory left for more of this dump ! ";
@@ -55,9 +53,11 @@ constexpr std::string_view OverrunText = " AAAARRGG.......  Data came in too fas
 enum class ReceiveEnd { ByUser, Overflow, NoMemory, Overrun };
 
 void DrawProgressBox() {
-  screenkit::DrawBox(BoxColumn1, BoxRow1, BoxColumn2, BoxRow2, 3, 1, 1);
-  screenkit::WriteAt(22, TotalRow, 15, 1, "Receiving Data. Processed 0 bytes       ");
-  screenkit::WriteCentered(HintRow, 15, 1, " Hit any key when ready ");
+  screenkit::DrawBox(BoxColumn1, BoxRow1, BoxColumn2, BoxRow2, screenkit::Cyan, screenkit::Blue,
+                     screenkit::SingleFrame);
+  screenkit::WriteAt(22, TotalRow, screenkit::White, screenkit::Blue,
+                     "Receiving Data. Processed 0 bytes       ");
+  screenkit::WriteCentered(HintRow, screenkit::White, screenkit::Blue, " Hit any key when ready ");
 }
 
 // The pause lasts until 10 ms after the newest byte arrived, and 10 ms at most: behind
@@ -165,8 +165,8 @@ ReceiveEnd RunReceiveLoop() {
 
 // The receive ends without a save: the message, then the box and the hint go.
 void EndWithMessage(std::string_view text) {
-  screenkit::MessageBox(BoxColumn1, BoxRow1, MessageForeground, MessageBackground, MessageFrame,
-                        text);
+  screenkit::MessageBox(BoxColumn1, BoxRow1, screenkit::Yellow, screenkit::Red,
+                        screenkit::DoubleFrame, text);
   screenkit::FillBackground(BoxColumn1, BoxRow1, BoxColumn2, BoxRow2);
   screenkit::FillBackground(22, HintRow, 55, HintRow);
 }

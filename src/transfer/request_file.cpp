@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/dos/dosfs.h"
+#include "screenkit/palette.h"
 #include "screenkit/pick_list.h"
 #include "screenkit/window.h"
 
@@ -24,16 +25,13 @@ constexpr std::array<std::uint8_t, 3> ByteOrderMark = {0xEF, 0xBB, 0xBF};
 
 // Messages about the file itself, in the colours of every other refusal.
 constexpr int MessageRow = 23;
-constexpr int MessageForeground = 14;
-constexpr int MessageBackground = 4;
-constexpr int MessageFrame = 2;
 constexpr std::string_view EntriesLeftOutText =
     " VOSTRIKA.DRQ holds more than 99 requests: only the first 99 are listed ";
 constexpr std::string_view UnreadableText = " VOSTRIKA.DRQ cannot be read ";
 
 void ShowFileMessage(std::string_view text) {
-  screenkit::CenteredMessageBox(MessageRow, MessageForeground, MessageBackground, MessageFrame,
-                                text);
+  screenkit::CenteredMessageBox(MessageRow, screenkit::Yellow, screenkit::Red,
+                                screenkit::DoubleFrame, text);
 }
 
 bool EndLine(RequestLineSplitterRecord& splitter, const LineHandler& onLine) {

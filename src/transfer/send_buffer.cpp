@@ -7,6 +7,7 @@
 #include "platform/time/clock.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/keyboard.h"
+#include "screenkit/palette.h"
 #include "screenkit/window.h"
 #include "store/dump_buffer.h"
 
@@ -26,7 +27,7 @@ constexpr int ProgressRow = 12;
 constexpr int ProcessingColumn1 = 48;
 constexpr int ProcessingColumn2 = 61;
 constexpr int RecolourEveryBytes = 100;
-constexpr int FirstProgressColour = 10;
+constexpr int FirstProgressColour = screenkit::LightGreen;
 constexpr int ProgressColours = 5;
 
 ColourDraw& TestColourDraw() {
@@ -49,11 +50,13 @@ void SendBuffer() {
 
   if (store::BufferIsEmpty()) {
     screenkit::Beep();
-    screenkit::MessageBox(20, 10, 14, 4, 2, EmptyBufferText);
+    screenkit::MessageBox(20, 10, screenkit::Yellow, screenkit::Red, screenkit::DoubleFrame,
+                          EmptyBufferText);
     return;
   }
-  screenkit::DrawBox(BoxColumn1, BoxRow1, BoxColumn2, BoxRow2, 3, 1, 1);
-  screenkit::WriteCentered(ProgressRow, 15, 1, ProgressText);
+  screenkit::DrawBox(BoxColumn1, BoxRow1, BoxColumn2, BoxRow2, screenkit::Cyan, screenkit::Blue,
+                     screenkit::SingleFrame);
+  screenkit::WriteCentered(ProgressRow, screenkit::White, screenkit::Blue, ProgressText);
 
   // Every segment starts its positions at 1 again; as 65000 is a multiple of 100 the
   // recolouring falls on every 100th byte of the whole dump.
@@ -64,7 +67,7 @@ void SendBuffer() {
       midiport::SendMidiByte(midiport::send_kind::MidiData, byte);
       if (position % RecolourEveryBytes == 0) {
         screenkit::RecolourRegion(ProcessingColumn1, ProgressRow, ProcessingColumn2, ProgressRow,
-                                  FirstProgressColour + draw(), 1);
+                                  FirstProgressColour + draw(), screenkit::Blue);
       }
     }
   }

@@ -8,6 +8,7 @@
 #include "screenkit/field_input.h"
 #include "screenkit/file_names.h"
 #include "screenkit/number_field.h"
+#include "screenkit/palette.h"
 #include "screenkit/strings.h"
 #include "screenkit/window.h"
 #include "settings/setup_field_style.h"
@@ -20,9 +21,6 @@ namespace {
 constexpr int SavedScreenSlot = 1;
 
 constexpr int MessageRow = 23;
-constexpr int MessageForeground = 14;
-constexpr int MessageBackground = 4;
-constexpr int MessageFrame = 2;
 constexpr int MissingFileColumn = 21;
 constexpr std::string_view MissingFileText = " VOSTRIKA.DRQ not in current directory ";
 
@@ -35,16 +33,16 @@ constexpr int PromptRow = 25;
 constexpr int ValueFieldLength = 3;
 
 void ShowRefusal(std::string_view text) {
-  screenkit::CenteredMessageBox(MessageRow, MessageForeground, MessageBackground, MessageFrame,
-                                text);
+  screenkit::CenteredMessageBox(MessageRow, screenkit::Yellow, screenkit::Red,
+                                screenkit::DoubleFrame, text);
 }
 
 std::uint8_t AskForValue(std::string_view promptWord) {
   const std::string prompt = std::string(promptWord) + " ";
   std::uint8_t value = 0;
   do {
-    screenkit::ReadByteValue(PromptColumn, PromptRow, ValueFieldLength, prompt, 0, value, 0,
-                             AskedValueMaximum);
+    screenkit::ReadByteValue(PromptColumn, PromptRow, ValueFieldLength, prompt, screenkit::NoFrame,
+                             value, 0, AskedValueMaximum);
   } while (value > AskedValueMaximum);
   return value;
 }
@@ -73,12 +71,12 @@ bool SendRequest() {
   settings::SetSetupFieldStyle();
   screenkit::SaveScreen(SavedScreenSlot);
   if (!screenkit::FileExists(RequestFileName)) {
-    screenkit::MessageBox(MissingFileColumn, MessageRow, MessageForeground, MessageBackground,
-                          MessageFrame, MissingFileText);
+    screenkit::MessageBox(MissingFileColumn, MessageRow, screenkit::Yellow, screenkit::Red,
+                          screenkit::DoubleFrame, MissingFileText);
     screenkit::DisposeScreen(SavedScreenSlot);
     return false;
   }
-  screenkit::WriteCentered(HintRow, 15, 4, CancelHint);
+  screenkit::WriteCentered(HintRow, screenkit::White, screenkit::Red, CancelHint);
   const std::string line = PickRequest();
   screenkit::RestoreScreen(SavedScreenSlot);
   screenkit::DisposeScreen(SavedScreenSlot);

@@ -9,6 +9,7 @@
 #include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/field_input.h"
+#include "screenkit/palette.h"
 #include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 
