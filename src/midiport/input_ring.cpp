@@ -25,6 +25,12 @@ void StoreInputByte(std::uint8_t byte) {
   InputRing.writeIndex.store(position, std::memory_order_release);
 }
 
+std::uint16_t BytesStoredAfter(std::uint32_t position) {
+  const std::uint32_t last = InputRing.writeIndex.load(std::memory_order_acquire);
+  return static_cast<std::uint16_t>((last + InputRingSize - position % InputRingSize) %
+                                    InputRingSize);
+}
+
 void ResetInputRing() {
   platform::DisableInterrupts();
   InputRing.writeIndex.store(0, std::memory_order_release);

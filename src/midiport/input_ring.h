@@ -39,6 +39,12 @@ extern InputRingRecord InputRing;
 // position 65000 is followed by 1.
 void StoreInputByte(std::uint8_t byte);
 
+// How many bytes were stored after the one at `position`, up to writeIndex. Positions
+// are counted modulo the ring, which wraps at 65000 (not at 65536), so a reader's
+// position of 65001 stands for position 1. Meaningful while the reader is less than a
+// whole ring behind.
+std::uint16_t BytesStoredAfter(std::uint32_t position);
+
 // Sets writeIndex to 0: input received until now is dropped and the next byte stored
 // lands at position 1. Taken with interrupts off, so a byte the handler is storing
 // at that moment cannot carry on from the old position.

@@ -99,14 +99,17 @@ bool RingOverrun() {
   return waiting >= midiport::InputRingSize;
 }
 
+// The loop reads the ring at the buffer's own position: ring position n holds the byte
+// for position n of the current segment, and both start again at 1 together.
+static_assert(store::SegmentSize == midiport::InputRingSize,
+              "a segment must be exactly as long as the input ring");
+
 // One byte more from the ring into the buffer; the byte for a full segment starts
 // the next one. Returns how the receive must end, or nothing to go on.
 std::optional<ReceiveEnd> CopyNextByte(StreamWatch& watch) {
   store::DumpBufferRecord& buffer = store::DumpBuffer;
   ++buffer.ByteCount;
-  const auto waiting = static_cast<std::uint16_t>(
-      midiport::InputRing.writeIndex.load(std::memory_order_acquire) - buffer.ByteCount);
-  if (waiting < FewBytesWaiting) PauseForSlowStream(watch);
+  if (midiport::BytesStoredAfter(buffer.ByteCount) < FewBytesWaiting) PauseForSlowStream(watch);
 
   if (buffer.ByteCount == store::SegmentSize + 1) {
     buffer.ByteCount = 1;

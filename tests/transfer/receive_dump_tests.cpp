@@ -251,6 +251,35 @@ void PlayInBursts(testing::TestHost& host, const Bytes& bytes, std::size_t burst
   }
 }
 
+// The ring wraps at 65000, and the bytes waiting are counted across the wrap: a block
+// that ends just after it is acknowledged one pause after its F7 arrived, as anywhere
+// else. The first part of the dump is taken long before the burst comes.
+TEST(ReceiveDump, BytesWaitingAcrossTheRingsWrapStillEarnThePause) {
+  const struct {
+    const char* what;
+    std::size_t bytesBefore;
+    Bytes burst;  // arrives at once at 3 s
+  } cases[] = {
+      {"three bytes wait behind the ring's last but one", 64998, {0x01, 0xF7, 0xF0, 0x02}},
+      {"the F7 lands at the ring's first position", 65000, {0xF7}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TransferHost t(false);
+    settings::Settings.AckEnabled = true;
+    settings::Settings.AckCommand = "F6";
+    Bytes dump = Pattern(c.bytesBefore);
+    dump.front() = 0xF0;
+    PlayInBursts(t.host, dump, 50000);
+    t.host.link.Play(3s, c.burst);
+    dump.insert(dump.end(), c.burst.begin(), c.burst.end());
+    t.host.input.Key(Enter).Key('x', 4s).Key(Escape, 5s);
+    ReceiveDump();
+    EXPECT_TRUE(TransferHost::Dump() == dump) << "the dump differs from what was sent";
+    EXPECT_EQ(t.PeerTimesMs(), std::vector<int>{3010});
+  }
+}
+
 TEST(ReceiveDump, GrowsSegmentBySegmentAndSavesTheDumpInOrder) {
   const struct {
     std::size_t bytes;
