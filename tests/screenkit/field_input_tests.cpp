@@ -10,6 +10,7 @@
 #include "screenkit/fast_write.h"
 #include "screenkit/field_input.h"
 #include "screenkit/palette.h"
+#include "support/case_name.h"
 #include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 
@@ -204,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {'x', keys::Escape},
                  "abc",
                  keys::Escape}),
-    [](const ::testing::TestParamInfo<EditCase>& testCase) { return testCase.param.name; });
+    testing::CaseName());
 
 struct UpperTextCase {
   std::string initial;
@@ -343,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  std::string(3, Pad)},
                       LayoutCase{"UnframedFieldPastColumn80MovesLeft", 75, 25, 3, "VALUE ", 0, "x",
                                  0, 72, 78, "X" + std::string(2, Pad)}),
-    [](const ::testing::TestParamInfo<LayoutCase>& testCase) { return testCase.param.name; });
+    testing::CaseName());
 
 TEST(FieldCursor, IsLeftAsTheCallerHadIt) {
   for (const platform::CursorShape shape :

@@ -11,6 +11,7 @@
 #include "screenkit/fast_write.h"
 #include "screenkit/field_input.h"
 #include "screenkit/number_field.h"
+#include "support/case_name.h"
 #include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 
@@ -305,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    keys::Enter,
                    true}),
-    [](const ::testing::TestParamInfo<NumberCase>& testCase) { return testCase.param.name; });
+    testing::CaseName());
 
 struct ErrorPlaceCase {
   const char* name;
@@ -355,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorPlaceCase{"AboveAFieldOnTheLastRow", 25, 0, 0, 12, 0, 24},
                       ErrorPlaceCase{"OnTheSetRow", 22, 2, 25, 15, 4, 25},
                       ErrorPlaceCase{"OnTheSetRowOverTheFieldItself", 25, 0, 25, 15, 4, 25}),
-    [](const ::testing::TestParamInfo<ErrorPlaceCase>& testCase) { return testCase.param.name; });
+    testing::CaseName());
 
 }  // namespace
 }  // namespace vostrika::screenkit

@@ -10,6 +10,7 @@
 #include "platform/terminal/input.h"
 #include "platform/terminal/screen_model.h"
 #include "screenkit/pick_file.h"
+#include "support/case_name.h"
 #include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Alpha/*.MEX",
                    {keys::Home, keys::Enter, keys::Enter},
                    "A.MEX"}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    testing::CaseName());
 
 TEST(PickFileNavigation, EachDirectoryIsListedWithTheSameMask) {
   TestHost host;

@@ -9,6 +9,7 @@
 #include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/pick_list.h"
+#include "support/case_name.h"
 #include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {keys::Space, keys::Down, keys::Space, keys::Space, keys::Enter},
                  keys::Enter,
                  2}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    testing::CaseName());
 
 TEST(PickListBox, CentredFromRow7SevenColumnsWiderThanTheLongestText) {
   TestHost host;

@@ -10,6 +10,7 @@
 #include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/pull_down_menu.h"
+#include "support/case_name.h"
 #include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         NavigationCase{"EscOnTheBar", {1, 0}, {keys::Escape}, 0, -1},
         NavigationCase{"EscInADropDown", {2, 3}, {keys::Down, keys::Escape}, 0, -1},
         NavigationCase{"RightButtonActsAsEsc", {4, 2}, {keys::RightButton}, 0, -1}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    testing::CaseName());
 
 // Background and a line of text, so that what the menu puts back can be told apart.
 void PaintMainScreen() {
@@ -283,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
         DefinitionCase{"EndMarkerAtEntry61", WithEndMarkerAt(61), "no end marker"},
         DefinitionCase{"NoEndMarker", {"\\One", "\\Two"}, "no end marker"},
         DefinitionCase{"BarPastColumn77", BarOfWidth(75), "80 columns"}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    testing::CaseName());
 
 TEST(AcceptedDefinitions, RulesAtTheirLimitsPass) {
   const std::vector<std::pair<const char*, std::vector<std::string>>> limits = {
