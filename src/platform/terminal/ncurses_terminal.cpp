@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "platform/dos/program_end.h"
 #include "platform/terminal/fatal_signal_restore.h"
@@ -48,6 +49,12 @@ constexpr std::array ButtonReports = {
     ButtonReport{BUTTON3_PRESSED, BUTTON3_RELEASED, buttons::Right},
     ButtonReport{BUTTON2_PRESSED, BUTTON2_RELEASED, buttons::Middle},
 };
+
+InputEvent ButtonsEvent(std::uint8_t held) {
+  InputEvent event{InputEvent::Kind::ButtonsChanged};
+  event.buttonBits = held;
+  return event;
+}
 
 constexpr mmask_t ButtonEventsWanted() {
   mmask_t mask = 0;
@@ -132,6 +139,7 @@ bool NcursesTerminal::Open(std::string& error) {
   mouseReports_ = static_cast<std::uint32_t>(mousemask(ButtonEventsWanted(), nullptr));
   mouseinterval(0);  // presses and releases as they come, no clicks made of them
   buttons_ = 0;
+  pendingRelease_.reset();
   cursorVisibility_ = -1;
   werase(stdscr);
   open_ = true;
@@ -264,6 +272,7 @@ std::optional<InputEvent> NcursesTerminal::Next(Instant deadline) {
 }
 
 std::optional<InputEvent> NcursesTerminal::ReadArrived() {
+  if (pendingRelease_) return std::exchange(pendingRelease_, std::nullopt);
   for (;;) {
     wint_t code = 0;
     const int kind = wget_wch(stdscr, &code);
@@ -306,14 +315,24 @@ std::optional<InputEvent> NcursesTerminal::MouseEvent() {
   MEVENT report{};
   if (getmouse(&report) != OK) return std::nullopt;
   const std::uint8_t before = buttons_;
+  std::uint8_t pressed = 0;
+  std::uint8_t released = 0;
   for (const ButtonReport& button : ButtonReports) {
-    if ((report.bstate & button.pressed) != 0) buttons_ |= button.bit;
-    if ((report.bstate & button.released) != 0) buttons_ &= static_cast<std::uint8_t>(~button.bit);
+    if ((report.bstate & button.pressed) != 0) pressed |= button.bit;
+    if ((report.bstate & button.released) != 0) released |= button.bit;
+  }
+  // When a press and its release arrive in one read (a quick click, a terminal over a
+  // network), ncurses keeps only the release: a release of a button not held stands for
+  // a press first, which must be seen as one.
+  const auto clicked = static_cast<std::uint8_t>(released & ~before);
+  const auto heldAtPress = static_cast<std::uint8_t>(before | pressed | clicked);
+  buttons_ = static_cast<std::uint8_t>(heldAtPress & ~released);
+  if (clicked != 0) {
+    pendingRelease_ = ButtonsEvent(buttons_);
+    return ButtonsEvent(heldAtPress);
   }
   if (buttons_ == before) return std::nullopt;
-  InputEvent event{InputEvent::Kind::ButtonsChanged};
-  event.buttonBits = buttons_;
-  return event;
+  return ButtonsEvent(buttons_);
 }
 
 void NcursesTerminal::AfterResize() {

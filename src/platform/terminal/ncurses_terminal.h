@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/terminal/cp437.h"
@@ -95,6 +96,8 @@ class NcursesTerminal final : public TerminalAdapter, public InputSource {
   int cursorVisibility_ = -1;       // as last given to curs_set; -1 unknown
   std::uint32_t mouseReports_ = 0;  // the mouse events ncurses agreed to report
   std::uint8_t buttons_ = 0;
+  // The release that follows a press ncurses merged away, reported on the next read.
+  std::optional<InputEvent> pendingRelease_;
 };
 
 }  // namespace vostrika::platform

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/dos/program_end.h"
 #include "platform/terminal/ncurses_terminal.h"
@@ -365,6 +366,16 @@ TEST_F(NcursesTerminalTest, MouseReportsBecomeTheButtonsHeld) {
     ASSERT_TRUE(event.has_value());
     EXPECT_EQ(event->kind, InputEvent::Kind::ButtonsChanged);
     EXPECT_EQ(event->buttonBits, step.held);
+  }
+  // A quick click: the press and its release in one read are both seen, press first.
+  for (const auto& [button, bit] : {std::pair{0, buttons::Left}, std::pair{2, buttons::Right}}) {
+    pty.Type(report(button, 11, 6) + report(3, 11, 6));
+    const std::optional<InputEvent> press = NextEvent(terminal);
+    const std::optional<InputEvent> release = NextEvent(terminal);
+    ASSERT_TRUE(press.has_value() && release.has_value());
+    EXPECT_EQ(press->buttonBits, bit);
+    EXPECT_EQ(release->kind, InputEvent::Kind::ButtonsChanged);
+    EXPECT_EQ(release->buttonBits, 0);
   }
   // A key after the mouse still reads as a key.
   pty.Type("z");
