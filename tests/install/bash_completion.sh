@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The bash completion offers the options that --help lists, the ports that --list-ports
+# finds, files for a port given as a path, and the screen mode's words; values after a
+# colon are completed as readline sees them (after the colon).
+#   bash_completion.sh PROGRAM COMPLETION_FILE
+set -uo pipefail
+program=$1
+completion=$2
+library=/usr/share/bash-completion/bash_completion
+[[ -r $library ]] || { echo "bash-completion is not installed: test skipped"; exit 77; }
+# shellcheck source=/dev/null
+source "$library"
+# shellcheck source=/dev/null
+source "$completion"
+
+# A program that lists ports of every kind, in the layout of --list-ports.
+fake=$(mktemp -d)
+trap 'rm -rf "$fake"' EXIT
+cat >"$fake/vostrika" <<'LIST'
+#!/bin/sh
+cat <<'PORTS'
+ALSA raw MIDI ports (the first is used when no --port is given):
+  Dir  Port           Name
+  IO   hw:1,0,0       UM-ONE MIDI 1
+ALSA sequencer ports (--port=seq:CLIENT:PORT, or seq:NAME):
+  I    seq:128:0      TiMidity:TiMidity port 0
+JACK MIDI ports (--port=jack:NAME connects to every port whose name contains NAME):
+  IO   jack:Midi-Bridge:Midi Through Port-0 (capture)
+Built in:
+  IO   demo           the demo instrument
+       none           nothing behind the interface
+PORTS
+LIST
+chmod +x "$fake/vostrika"
+
+# Outside a completion bash refuses compopt; what it was asked is kept instead.
+compopt() { options_set+=" $*"; }
+
+# Completes LINE (the cursor at its end) as bash would for PROGRAM, one candidate a line.
+# The line is split into words as readline splits it: at blanks, with "=" and ":" words of
+# their own.
+complete_line() {
+  local command=$1 line=$2
+  COMP_LINE="vostrika $line"
+  COMP_POINT=${#COMP_LINE}
+  COMP_WORDS=(vostrika)
+  local word="" character i
+  for ((i = 0; i < ${#line}; i++)); do
+    character=${line:i:1}
+    case $character in
+      ' ')
+        [[ -n $word ]] && COMP_WORDS+=("$word")
+        word=""
+        ;;
+      [=:])
+        [[ -n $word ]] && COMP_WORDS+=("$word")
+        COMP_WORDS+=("$character")
+        word=""
+        ;;
+      *) word+=$character ;;
+    esac
+  done
+  COMP_WORDS+=("$word")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  options_set=""
+  _vostrika "$command" "$word" "${COMP_WORDS[COMP_CWORD - 1]}"
+  printf '%s\n' "${COMPREPLY[@]}" | sort
+}
+
+failures=0
+expect() {
+  local command=$1 line=$2 expected=$3 actual
+  actual=$(complete_line "$command" "$line" | paste -sd ' ')
+  if [[ "$actual" != "$expected" ]]; then
+    echo "vostrika $line<TAB> ($command): got [$actual], want [$expected]" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+# command      line                 candidates
+expect "$program" '--li' '--list-ports'
+expect "$program" '--p' '--port='
+expect "$program" '--port=de' 'demo demo:fast demo:fast,quiet demo:quiet'
+expect "$program" '--port=demo:f' 'fast fast,quiet'
+expect "$program" '--port=n' 'none'
+expect "$program" '--port=/dev/nul' '/dev/null'
+expect "$program" '--port=demo T' 'TEST'
+expect "$program" '/' '/NM'
+expect "$fake/vostrika" '--port=h' 'hw:1,0,0'
+expect "$fake/vostrika" '--port=seq:1' '128:0'
+expect "$fake/vostrika" '--port=jack:' 'Midi-Bridge:Midi\ Through\ Port-0\ \(capture\)'
+expect "$fake/vostrika" '--port=' \
+  'demo demo:fast demo:fast,quiet demo:quiet hw:1,0,0 jack jack:Midi-Bridge:Midi\ Through\ Port-0\ \(capture\) none seq:128:0'
+
+# An option completed up to its "=" keeps the cursor there, for its value.
+complete_line "$program" '--p' >/dev/null
+[[ $options_set == *"-o nospace"* ]] || {
+  echo "vostrika --p<TAB> puts a blank after --port=" >&2
+  failures=$((failures + 1))
+}
+
+# Every option line of --help is offered, in its "=" form where it takes a value.
+offered=$(complete_line "$program" '--')
+for option in $(_parse_help "$program"); do
+  grep -qxF -- "$option" <<<"$offered" || grep -qxF -- "$option=" <<<"$offered" || {
+    echo "vostrika --<TAB> does not offer $option" >&2
+    failures=$((failures + 1))
+  }
+done
+
+if [[ $failures -ne 0 ]]; then
+  echo "$failures completions differ" >&2
+  exit 1
+fi
+echo "the completions are as expected"
