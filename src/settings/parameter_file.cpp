@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,9 +27,8 @@ constexpr std::size_t ExtensionLimit = 80;
 constexpr std::size_t AckCommandLimit = 48;
 // More words than a line of LineLimit characters can hold: "to the last word".
 constexpr int AllWords = 255;
-constexpr std::size_t ReadBlockBytes = 4096;
-// Where the Setup dialogs stood.
-constexpr int WriteFailureRow = 21;
+// Below the about box at start-up, where the Setup dialogs stand afterwards.
+constexpr int MessageRow = 21;
 
 constexpr std::string_view WarningLine =
     " WARNING!! NEVER CHANGE THIS DATA BY HAND. USE THE OPTIONS IN VOSTRIKA!!";
@@ -88,30 +86,25 @@ void ApplyLine(std::string_view rawLine) {
   }
 }
 
-// Calls `apply` with each line of the file, cut to LineLimit characters (the rest of a
+// Calls `apply` with each line of the text, cut to LineLimit characters (the rest of a
 // longer line is skipped). A line ends at CR LF, at LF or at CR.
 template <typename LineFunction>
-void ForEachLine(dosfs::ReadFile& file, LineFunction apply) {
-  std::array<std::uint8_t, ReadBlockBytes> block{};
+void ForEachLine(std::span<const std::uint8_t> text, LineFunction apply) {
   std::string line;
   bool lineStarted = false;
   bool afterCarriageReturn = false;
-  while (true) {
-    const std::optional<std::size_t> count = file.BlockRead(block);
-    if (!count || *count == 0) break;
-    for (const std::uint8_t byte : std::span(block).first(*count)) {
-      const bool lineFeedOfPair = afterCarriageReturn && byte == '\n';
-      afterCarriageReturn = byte == '\r';
-      if (lineFeedOfPair) continue;
-      if (byte == '\r' || byte == '\n') {
-        apply(line);
-        line.clear();
-        lineStarted = false;
-        continue;
-      }
-      lineStarted = true;
-      if (line.size() < LineLimit) line.push_back(static_cast<char>(byte));
+  for (const std::uint8_t byte : text) {
+    const bool lineFeedOfPair = afterCarriageReturn && byte == '\n';
+    afterCarriageReturn = byte == '\r';
+    if (lineFeedOfPair) continue;
+    if (byte == '\r' || byte == '\n') {
+      apply(line);
+      line.clear();
+      lineStarted = false;
+      continue;
     }
+    lineStarted = true;
+    if (line.size() < LineLimit) line.push_back(static_cast<char>(byte));
   }
   if (lineStarted) apply(line);
 }
@@ -141,16 +134,16 @@ std::vector<std::string> ParameterLines() {
 }  // namespace
 
 void ReadParameterFile() {
-  const std::optional<std::string> path = dosfs::Resolve(ParameterFileName);
-  if (!path) return;
-  // Only a plain file is read: a directory or a device of that name (a FIFO would block
-  // the start-up) counts as a file that cannot be read.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(*path, error)) return;
-  dosfs::ReadFile file;
-  if (!file.Open(*path)) return;
-  ForEachLine(file, ApplyLine);
-  file.Close();
+  std::string error;
+  const std::optional<std::vector<std::uint8_t>> text =
+      dosfs::ReadWholeFile(ParameterFileName, dosfs::TextFileLimit, &error);
+  if (!text) {
+    // A directory, a device or a file far too long for settings: the start values stay,
+    // and the user knows why.
+    screenkit::ShowFileFailure(MessageRow, ParameterFileName, "read", error);
+    return;
+  }
+  ForEachLine(*text, ApplyLine);
 }
 
 void WriteParameterFile() {
@@ -168,7 +161,7 @@ void WriteParameterFile() {
   std::string error;
   if (!dosfs::ReplaceFile(path, pieces, &error)) {
     // The settings hold for this run only; the user must know they were not kept.
-    screenkit::ShowFileFailure(WriteFailureRow, path, "saved", error);
+    screenkit::ShowFileFailure(MessageRow, path, "saved", error);
   }
 }
 

@@ -10,7 +10,8 @@ namespace vostrika::settings {
 inline constexpr std::string_view ParameterFileName = "vostrika.prm";
 
 // Changes the Settings named in the file and leaves the others. A file that cannot be
-// read (a directory of that name, a device) changes nothing.
+// read (a directory of that name, a device, one longer than any settings file) changes
+// nothing, and a message box says why.
 void ReadParameterFile();
 // Replaces the file with the current Settings. When it cannot be written the old file
 // stays as it was (or stays missing) and a message box says why.

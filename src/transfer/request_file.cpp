@@ -1,10 +1,12 @@
 #include "transfer/request_file.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
 
 #include "platform/dos/dosfs.h"
+#include "screenkit/file_failure.h"
 #include "screenkit/palette.h"
 #include "screenkit/pick_list.h"
 #include "screenkit/window.h"
@@ -27,11 +29,17 @@ constexpr std::array<std::uint8_t, 3> ByteOrderMark = {0xEF, 0xBB, 0xBF};
 constexpr int MessageRow = 23;
 constexpr std::string_view EntriesLeftOutText =
     " VOSTRIKA.DRQ holds more than 99 requests: only the first 99 are listed ";
-constexpr std::string_view UnreadableText = " VOSTRIKA.DRQ cannot be read ";
+constexpr std::string_view ChangedText = " VOSTRIKA.DRQ changed while its list was shown ";
+// The name as the messages show it.
+constexpr std::string_view ShownFileName = "VOSTRIKA.DRQ";
 
 void ShowFileMessage(std::string_view text) {
   screenkit::CenteredMessageBox(MessageRow, screenkit::Yellow, screenkit::Red,
                                 screenkit::DoubleFrame, text);
+}
+
+void ShowUnreadable(std::string_view reason) {
+  screenkit::ShowFileFailure(MessageRow, ShownFileName, "read", reason);
 }
 
 bool EndLine(RequestLineSplitterRecord& splitter, const LineHandler& onLine) {
@@ -41,13 +49,19 @@ bool EndLine(RequestLineSplitterRecord& splitter, const LineHandler& onLine) {
   return goOn;
 }
 
-// Reads the whole request file through one open file, block by block.
+// Reads the request file whole (a file longer than any request file is refused), then
+// hands its bytes to `reading` block by block; why it could not be read is in `error`.
 template <typename Reading>
-auto WithRequestFile(Reading reading) -> decltype(reading(BlockSource{})) {
-  platform::dosfs::ReadFile file;
-  if (!file.Open(RequestFileName)) return std::nullopt;
-  const BlockSource source = [&file](std::span<std::uint8_t> block) {
-    return file.BlockRead(block);
+auto WithRequestFile(Reading reading, std::string& error) -> decltype(reading(BlockSource{})) {
+  const std::optional<std::vector<std::uint8_t>> text =
+      platform::dosfs::ReadWholeFile(RequestFileName, platform::dosfs::TextFileLimit, &error);
+  if (!text) return std::nullopt;
+  std::span<const std::uint8_t> rest(*text);
+  const BlockSource source = [&rest](std::span<std::uint8_t> block) {
+    const std::size_t count = std::min(block.size(), rest.size());
+    std::copy_n(rest.begin(), count, block.begin());
+    rest = rest.subspan(count);
+    return std::optional<std::size_t>(count);
   };
   return reading(source);
 }
@@ -171,10 +185,11 @@ std::optional<std::string> FindEntryLine(const BlockSource& source, int entryNum
 }
 
 std::string PickRequest() {
+  std::string error;
   const std::optional<RequestListRecord> list =
-      WithRequestFile([](const BlockSource& source) { return BuildRequestList(source); });
+      WithRequestFile([](const BlockSource& source) { return BuildRequestList(source); }, error);
   if (!list) {
-    ShowFileMessage(UnreadableText);
+    ShowUnreadable(error);
     return std::string(PickCancelled);
   }
   if (list->entriesLeftOut) ShowFileMessage(EntriesLeftOutText);
@@ -185,10 +200,15 @@ std::string PickRequest() {
 
   const int entryNumber = screenkit::PickedIndex - 1;
   const std::optional<std::string> line = WithRequestFile(
-      [entryNumber](const BlockSource& source) { return FindEntryLine(source, entryNumber); });
+      [entryNumber](const BlockSource& source) { return FindEntryLine(source, entryNumber); },
+      error);
   if (!line) {
     // The file changed or failed between the two readings.
-    ShowFileMessage(UnreadableText);
+    if (error.empty()) {
+      ShowFileMessage(ChangedText);
+    } else {
+      ShowUnreadable(error);
+    }
     return std::string(PickCancelled);
   }
   return *line;

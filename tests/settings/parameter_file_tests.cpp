@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/terminal/input.h"
 #include "settings/parameter_file.h"
 #include "settings/settings.h"
+#include "support/hostile_files.h"
+#include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 
 namespace vostrika::settings {
@@ -266,27 +269,27 @@ TEST(ParameterFile, NameIsFoundInAnyCaseAndReplacedInPlace) {
             std::string::npos);
 }
 
-TEST(ParameterFile, ADirectoryOrADeviceOfThatNameChangesNothing) {
-  for (const bool fifo : {false, true}) {
-    SCOPED_TRACE(fifo ? "a FIFO" : "a directory");
-    TestHost host;
-    const fs::path path = host.Directory() / "vostrika.prm";
-    if (fifo) {
-      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    } else {
-      fs::create_directory(path);
-    }
-    Settings = StartValues();
-    ReadParameterFile();  // must neither block nor fail
-    ExpectSettings(StartValues());
-    if (!fifo) {
-      host.input.Key(platform::keys::Space);  // closes the message that it was not saved
-      WriteParameterFile();
-      EXPECT_TRUE(fs::is_directory(path));
-      ExpectSettings(StartValues());
-    }
-  }
+class ParameterFileThatIsNoFile : public ::testing::TestWithParam<testing::HostileFile> {};
+
+// Start-up neither blocks nor reads on: the start values stay, and a message says why.
+TEST_P(ParameterFileThatIsNoFile, ChangesNothingAndSaysWhy) {
+  const testing::HostileFile& hostile = GetParam();
+  TestHost host;
+  hostile.make(host.Directory() / "vostrika.prm");
+  Settings = StartValues();
+  host.input.Key(platform::keys::Space);
+  testing::ScreenAtEachKey screens(host.input);
+  ReadParameterFile();
+  ExpectSettings(StartValues());
+  ASSERT_EQ(screens.screens.size(), 1u);
+  const std::string reason = hostile.reason.empty() ? "longer than 1 MB" : hostile.reason;
+  EXPECT_NE(screens.screens[0].RowText(22).find(" Sorry, vostrika.prm can not be read: " + reason),
+            std::string::npos)
+      << screens.screens[0].RowText(22);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ParameterFileThatIsNoFile,
+                         ::testing::ValuesIn(testing::HostileFiles()), testing::HostileFileName);
 
 }  // namespace
 }  // namespace vostrika::settings

@@ -63,6 +63,8 @@ TEST(StartUp, PaintsTheMainScreenAndReadsTheParameterFileWhenThereIsOne) {
       const fs::path path = host.Directory() / c.fileName;
       if (c.directory) {
         fs::create_directory(path);
+        // Closes the message that says why it was not read, once the about box is gone.
+        host.input.Key(' ', platform::Milliseconds(10000));
       } else {
         WriteFile(path, "EXTENSION SYX\r\nBLOCKDELAY 0\r\n");
       }
@@ -86,6 +88,7 @@ TEST(StartUp, PaintsTheMainScreenAndReadsTheParameterFileWhenThereIsOne) {
     EXPECT_EQ(platform::Screen().cursorShape, platform::CursorShape::Hidden);
     EXPECT_NE(TestHost::Row(2).find("VOSTRIKA VERSION"), std::string::npos);
     EXPECT_EQ(TestHost::Row(12), std::string(80, Background));  // the about box is gone
+    EXPECT_TRUE(host.input.Exhausted());
     // Reading writes nothing.
     EXPECT_EQ(fs::exists(host.Directory() / "vostrika.prm"),
               c.fileName != nullptr && std::string(c.fileName) == "vostrika.prm");

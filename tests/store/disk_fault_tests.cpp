@@ -4,6 +4,7 @@
 // there is one, and leaves the files that were there as they were.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,7 +38,11 @@ std::map<std::string, std::string> Contents(const fs::path& directory) {
   std::map<std::string, std::string> contents;
   for (const auto& entry : fs::recursive_directory_iterator(directory)) {
     const std::string name = fs::relative(entry.path(), directory).string();
-    contents[name] = entry.is_directory() ? "/" : testing::ReadFile(entry.path());
+    if (entry.is_directory()) {
+      contents[name] = "/";
+    } else {
+      contents[name] = entry.is_regular_file() ? testing::ReadFile(entry.path()) : "(no file)";
+    }
   }
   return contents;
 }
@@ -145,6 +150,14 @@ TEST_F(DiskFaultTest, AFileReplacedAfterThePickIsReportedAndTheOthersStay) {
        },
        "Is a directory",
        {{"BANK.MEX", "/"}, {"BANK.MEX/INSIDE.MEX", inside}, {"OTHER.MEX", other}}},
+      // Opened, it would hold the load until something wrote to it.
+      {"now a FIFO",
+       [](const fs::path& file) {
+         fs::remove(file);
+         ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+       },
+       "it is a FIFO, not a file",
+       {{"BANK.MEX", "(no file)"}, {"OTHER.MEX", other}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include "store/dump_fixtures.h"
 #include "store/load_dump.h"
 #include "store/save_dump.h"
+#include "support/hostile_files.h"
 #include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 
@@ -227,6 +228,30 @@ TEST(ReadDumpFile, AFileThatIsGoneEmptiesTheBufferAndSaysWhy) {
   EXPECT_EQ(DumpBuffer.CurrentSegment, 0);
   EXPECT_EQ(testing::PresentSlots(), 1);
 }
+
+class ReadDumpFileFromWhatIsNoFile : public ::testing::TestWithParam<testing::HostileFile> {};
+
+// Nothing blocks or reads on: what is no regular file is refused with its reason, and
+// a file of a gigabyte is read only as far as the buffer holds before "TOO MUCH".
+TEST_P(ReadDumpFileFromWhatIsNoFile, IsRefusedOrTooMuch) {
+  const testing::HostileFile& hostile = GetParam();
+  testing::TestHost host;
+  TakePrimarySegment();
+  hostile.make(host.Directory() / "BANK.MEX");
+  std::string error;
+  const DumpFileRead outcome = ReadDumpFile("bank.mex", &error);
+  if (hostile.reason.empty()) {
+    EXPECT_EQ(outcome, DumpFileRead::TooMuch);
+    EXPECT_EQ(testing::PresentSlots(), 1);
+  } else {
+    EXPECT_EQ(outcome, DumpFileRead::Unreadable);
+    EXPECT_EQ(error, hostile.reason);
+    EXPECT_TRUE(BufferIsEmpty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReadDumpFileFromWhatIsNoFile,
+                         ::testing::ValuesIn(testing::HostileFiles()), testing::HostileFileName);
 
 // The real dumps load byte for byte and save again to the same bytes; a file that
 // does not begin with F0 is cut to its bytes from the first F0 to the last F7.

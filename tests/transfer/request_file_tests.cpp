@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/terminal/input.h"
+#include "support/hostile_files.h"
 #include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 #include "transfer/request_file.h"
@@ -200,15 +201,26 @@ TEST(PickRequest, SaysSoWhenTheFileHoldsMoreThanTheListShows) {
             std::string::npos);
 }
 
-TEST(PickRequest, AFileThatCannotBeReadIsReportedAndGivesNoPick) {
+class PickRequestFromWhatIsNoFile : public ::testing::TestWithParam<testing::HostileFile> {};
+
+// A request file that is not one, or is far longer than any, is refused with its reason
+// at once: no list, no pick, nothing read on.
+TEST_P(PickRequestFromWhatIsNoFile, IsReportedAndGivesNoPick) {
+  const testing::HostileFile& hostile = GetParam();
   TestHost host;
-  std::filesystem::create_directory(host.Directory() / "vostrika.drq");
+  hostile.make(host.Directory() / "vostrika.drq");
   host.input.Key(platform::keys::Enter);
   testing::ScreenAtEachKey screens(host.input);
   EXPECT_EQ(PickRequest(), PickCancelled);
   ASSERT_EQ(screens.screens.size(), 1u);
-  EXPECT_NE(screens.screens[0].RowText(24).find("VOSTRIKA.DRQ cannot be read"), std::string::npos);
+  const std::string reason = hostile.reason.empty() ? "longer than 1 MB" : hostile.reason;
+  EXPECT_NE(screens.screens[0].RowText(24).find(" Sorry, VOSTRIKA.DRQ can not be read: " + reason),
+            std::string::npos)
+      << screens.screens[0].RowText(24);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PickRequestFromWhatIsNoFile,
+                         ::testing::ValuesIn(testing::HostileFiles()), testing::HostileFileName);
 
 }  // namespace
 }  // namespace vostrika::transfer

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "platform/dos/dosfs_detail.h"
+#include "platform/dos/program_end.h"
 
 namespace vostrika::platform::dosfs {
 
@@ -63,6 +64,24 @@ std::optional<std::string> FindEntry(const std::string& directory, std::string_v
     if (!best || name < *best) best = std::string(name);
   }
   return best;
+}
+
+// "1 MB", "64 KB" or "100 bytes".
+std::string SizeInWords(std::size_t bytes) {
+  constexpr std::size_t Kilobyte = 1024;
+  constexpr std::size_t Megabyte = Kilobyte * Kilobyte;
+  if (bytes >= Megabyte && bytes % Megabyte == 0) return std::to_string(bytes / Megabyte) + " MB";
+  if (bytes >= Kilobyte && bytes % Kilobyte == 0) return std::to_string(bytes / Kilobyte) + " KB";
+  return std::to_string(bytes) + " bytes";
+}
+
+// Why a file of this kind is not read: the system's words for a directory, else what it is.
+std::string NotReadableKind(mode_t mode) {
+  if (S_ISDIR(mode)) return SystemError(EISDIR);
+  if (S_ISFIFO(mode)) return "it is a FIFO, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a file";
+  return "not a regular file";
 }
 
 bool IsDirectory(const std::string& path) {
@@ -187,19 +206,27 @@ std::optional<std::vector<Entry>> ListDirectory(std::string_view directory) {
   return entries;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path) {
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path,
+                                                       std::size_t limitBytes, std::string* error) {
   ReadFile file;
-  if (!file.Open(path)) return std::nullopt;
+  const auto failed = [&](std::string reason) -> std::optional<std::vector<std::uint8_t>> {
+    if (error != nullptr) *error = std::move(reason);
+    return std::nullopt;
+  };
+  if (!file.Open(path)) return failed(file.LastError());
   std::vector<std::uint8_t> bytes;
-  for (;;) {
+  // One byte past the limit tells a file of exactly the limit from a longer one.
+  while (bytes.size() <= limitBytes) {
     const std::size_t used = bytes.size();
-    bytes.resize(used + WholeFileChunk);
+    const std::size_t chunk = std::min(WholeFileChunk, limitBytes + 1 - used);
+    bytes.resize(used + chunk);
     const std::optional<std::size_t> count =
         file.BlockRead(std::span<std::uint8_t>(bytes).subspan(used));
-    if (!count) return std::nullopt;
+    if (!count) return failed(file.LastError());
     bytes.resize(used + *count);
-    if (*count < WholeFileChunk) return bytes;
+    if (*count < chunk) return bytes;
   }
+  return failed("longer than " + SizeInWords(limitBytes));
 }
 
 bool Erase(std::string_view path, std::string* error) {
@@ -226,15 +253,25 @@ bool ReadFile::Open(std::string_view path) {
     lastError_ = SystemError(ENOENT);
     return false;
   }
-  descriptor_ = open(resolved->c_str(), O_RDONLY | O_CLOEXEC);
+  // Looked at before the open, which could block (a FIFO) or wake a device; and again
+  // on the open file, in case the name was given to something else in between.
+  struct stat status {};
+  if (stat(resolved->c_str(), &status) != 0) {
+    lastError_ = SystemError(errno);
+    return false;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    lastError_ = NotReadableKind(status.st_mode);
+    return false;
+  }
+  descriptor_ = open(resolved->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (descriptor_ < 0) {
     lastError_ = SystemError(errno);
     return false;
   }
-  struct stat status {};
-  if (fstat(descriptor_, &status) == 0 && S_ISDIR(status.st_mode)) {
+  if (fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
+    lastError_ = NotReadableKind(status.st_mode);
     Close();
-    lastError_ = SystemError(EISDIR);
     return false;
   }
   return true;
@@ -245,6 +282,7 @@ std::optional<std::size_t> ReadFile::BlockRead(std::span<std::uint8_t> buffer) {
     lastError_ = SystemError(EBADF);
     return std::nullopt;
   }
+  CheckForSignal();
   std::size_t total = 0;
   while (total < buffer.size()) {
     const ssize_t count = read(descriptor_, buffer.data() + total, buffer.size() - total);

@@ -58,12 +58,22 @@ SearchOutcome Search(std::string_view pathWithMask);
 // none when it cannot be read.
 std::optional<std::vector<Entry>> ListDirectory(std::string_view directory);
 
-// Whole-file helpers.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path);
+// Far above any request or parameter file a person writes, so that a file of that name
+// which never ends (a huge file, a link to a device) is refused rather than read on.
+inline constexpr std::size_t TextFileLimit = 1024 * 1024;
+
+// The whole of a regular file (or of a link to one) of at most `limitBytes` bytes; none
+// when it cannot be read, or is longer, with the reason in `error`.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path,
+                                                       std::size_t limitBytes,
+                                                       std::string* error = nullptr);
 
 bool Erase(std::string_view path, std::string* error = nullptr);
 
-// A file opened for reading, as the DOS block-read services use it.
+// A file opened for reading, as the DOS block-read services use it. Only a regular
+// file, or a link to one, is opened: a FIFO would block the program in the open, a
+// device or a directory never ends or is no file. A termination signal ends a read
+// between blocks (see program_end.h).
 class ReadFile {
  public:
   ReadFile() = default;

@@ -12,6 +12,8 @@
 
 #include "platform/dos/dosfs.h"
 #include "platform/dos/file_replacement.h"
+#include "platform/dos/program_end.h"
+#include "support/hostile_files.h"
 #include "support/test_host.h"
 #include "support/write_protection.h"
 
@@ -356,9 +358,69 @@ TEST_F(DosFs, ReadFileReadsBlocksFromAnyPosition) {
   EXPECT_EQ(file.LastError(), "No such file or directory");
   EXPECT_FALSE(file.Open("DUMPS"));
   EXPECT_EQ(file.LastError(), "Is a directory");
+}
 
-  EXPECT_EQ(ReadWholeFile("vostrika.prm"), Bytes("settings"));
-  EXPECT_FALSE(ReadWholeFile("missing").has_value());
+TEST_F(DosFs, ReadWholeFileReadsUpToItsLimitAndNoFurther) {
+  WriteFile("ten.txt", "0123456789");
+  struct Case {
+    std::size_t limit;
+    std::optional<std::string> expected;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {10, "0123456789", ""},
+      {11, "0123456789", ""},
+      {9, std::nullopt, "longer than 9 bytes"},
+      {0, std::nullopt, "longer than 0 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    std::string error;
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        ReadWholeFile("TEN.TXT", c.limit, &error);
+    EXPECT_EQ(bytes, c.expected ? std::optional(Bytes(*c.expected)) : std::nullopt);
+    EXPECT_EQ(error, c.reason);
+  }
+  std::string error;
+  EXPECT_FALSE(ReadWholeFile("missing", TextFileLimit, &error).has_value());
+  EXPECT_EQ(error, "No such file or directory");
+}
+
+class ReadingWhatIsNoFile : public ::testing::TestWithParam<testing::HostileFile> {
+ protected:
+  TestHost host;
+};
+
+// Neither reader blocks or reads on: what is no regular file is not even opened, and a
+// file longer than the limit is refused after one byte past it.
+TEST_P(ReadingWhatIsNoFile, IsRefusedWithItsReason) {
+  const testing::HostileFile& hostile = GetParam();
+  hostile.make("vostrika.drq");
+  ReadFile file;
+  const bool regular = hostile.reason.empty();
+  EXPECT_EQ(file.Open("VOSTRIKA.DRQ"), regular);
+  if (!regular) {
+    EXPECT_EQ(file.LastError(), hostile.reason);
+  }
+  std::string error;
+  EXPECT_FALSE(ReadWholeFile("VOSTRIKA.DRQ", TextFileLimit, &error).has_value());
+  EXPECT_EQ(error, regular ? "longer than 1 MB" : hostile.reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReadingWhatIsNoFile, ::testing::ValuesIn(testing::HostileFiles()),
+                         testing::HostileFileName);
+
+TEST_F(DosFs, ATerminationSignalEndsAReadBetweenBlocks) {
+  ReadFile file;
+  ASSERT_TRUE(file.Open("VOSTRIKA.PRM"));
+  RaiseTerminationForTesting(SIGTERM);
+  std::uint8_t block[4] = {};
+  try {
+    file.BlockRead(block);
+    ADD_FAILURE() << "the read went on";
+  } catch (const HaltRequest& halt) {
+    EXPECT_EQ(halt.exitCode, 128 + SIGTERM);
+  }
 }
 
 }  // namespace
