@@ -1,7 +1,7 @@
 // The text console on the screen model, as the DOS console services gave it: a text
 // cursor (the screen's own cursor), text colours, output that advances the cursor,
 // wraps at column 80 and scrolls at row 25, and reading a line with echo. Reading a
-// single key is ReadKey (platform/input.h).
+// single key is ReadKey (input.h).
 #pragma once
 
 #include <string>
