@@ -4,16 +4,19 @@ include(GNUInstallDirs)
 
 install(TARGETS vostrika RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES doc/vostrika.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md doc/changelog doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES examples/vostrika.drq DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES completion/vostrika
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
-# The Debian package compresses the manual page and the README as Debian does (gzip -9n:
-# the best compression, and no name or time stamp, so that the same files give the same
-# package). Packaging sets VOSTRIKA_DEBIAN_LAYOUT for its own install; a plain install
+# The Debian package compresses the manual page, the README and the changelog as Debian does
+# (gzip -9n: the best compression, and no name or time stamp, so that the same files give the
+# same package). Packaging sets VOSTRIKA_DEBIAN_LAYOUT for its own install; a plain install
 # leaves the files as they are.
-set(compressed_files "${CMAKE_INSTALL_MANDIR}/man1/vostrika.1;${CMAKE_INSTALL_DOCDIR}/README.md")
+set(compressed_files
+    ${CMAKE_INSTALL_MANDIR}/man1/vostrika.1
+    ${CMAKE_INSTALL_DOCDIR}/README.md
+    ${CMAKE_INSTALL_DOCDIR}/changelog)
 install(CODE "set(vostrika_compressed_files \"${compressed_files}\")")
 install(CODE [[
   if(VOSTRIKA_DEBIAN_LAYOUT)
