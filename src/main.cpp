@@ -2,6 +2,8 @@
 // terminal and interface in place of the PC's, and runs the system.
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -9,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/command_line.h"
+#include "commands/list_requests.h"
+#include "commands/messages.h"
 #include "platform/dos/program_end.h"
 #include "platform/links/list_ports.h"
 #include "platform/links/open_midi_link.h"
@@ -21,14 +26,13 @@
 #include "platform/terminal/renderer.h"
 #include "platform/time/clock.h"
 #include "platform/time/real_clock.h"
-#include "shell/command_line.h"
 #include "shell/program.h"
 
 namespace {
 
 using namespace vostrika;
 
-constexpr int UsageExitCode = 2;
+using commands::UnusableExitCode;
 constexpr int InternalErrorExitCode = 70;
 
 // What stands behind the port driver: the emulated interface wired to a MIDI link, or an
@@ -66,16 +70,16 @@ int RunProgramOn(Interface& interface, const std::vector<std::string>& words) {
   return shell::RunProgram(words);
 }
 
-int RunInTerminal(const shell::CommandLine& line) {
+int RunInTerminal(const commands::CommandLine& line) {
   std::string error;
   Interface interface;
   if (!OpenInterface(line.portArgument.value_or(""), interface, error)) {
     std::cerr << "vostrika: " << error << '\n';
-    return UsageExitCode;
+    return UnusableExitCode;
   }
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::cerr << "vostrika: needs a terminal (standard input and output) of at least 80x25\n";
-    return UsageExitCode;
+    return UnusableExitCode;
   }
 
   platform::InstallTerminationSignals();
@@ -84,7 +88,7 @@ int RunInTerminal(const shell::CommandLine& line) {
   platform::NcursesTerminal terminal;
   if (!terminal.Open(error)) {
     std::cerr << "vostrika: " << error << '\n';
-    return UsageExitCode;
+    return UnusableExitCode;
   }
   platform::InstallTerminal(terminal);
   platform::InstallInput(terminal);
@@ -111,26 +115,41 @@ int RunInTerminal(const shell::CommandLine& line) {
   return exitCode;
 }
 
+// -C DIR: everything that follows starts from there.
+bool EnterDirectory(const commands::CommandLine& line) {
+  if (!line.directory || chdir(line.directory->c_str()) == 0) return true;
+  commands::Say(std::cerr,
+                "cannot change to directory '" + *line.directory + "': " + std::strerror(errno));
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const shell::CommandLine line =
-      shell::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const commands::CommandLine line =
+      commands::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!line.error.empty()) {
-    std::cerr << "vostrika: " << line.error << "\n\n" << shell::UsageText();
-    return UsageExitCode;
+    commands::Say(std::cerr, line.error);
+    std::cerr << commands::TryHelpText << '\n';
+    return UnusableExitCode;
   }
   if (line.help) {
-    std::cout << shell::UsageText();
+    std::cout << commands::UsageText();
     return 0;
   }
   if (line.version) {
     std::cout << "vostrika " << VOSTRIKA_VERSION << '\n';
     return 0;
   }
-  if (line.listPorts) {
-    platform::ListPorts(std::cout);
-    return 0;
+  if (!EnterDirectory(line)) return UnusableExitCode;
+  switch (line.action) {
+    case commands::Action::ListPorts:
+      platform::ListPorts(std::cout);
+      return 0;
+    case commands::Action::ListRequests:
+      return commands::ListRequests(std::cout, std::cerr);
+    case commands::Action::Screen:
+      break;
   }
   return RunInTerminal(line);
 }

@@ -16,15 +16,18 @@ constexpr std::size_t LongestMessage = platform::ScreenColumns - 2;
 
 }  // namespace
 
-void ShowFileFailure(int row, std::string_view path, std::string_view action,
-                     std::string_view reason) {
+std::string FileFailureText(std::string_view path, std::string_view action,
+                            std::string_view reason) {
   const std::size_t slash = path.rfind('/');
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const std::string text =
-      Cut(" Sorry, " + Cut(std::string(name), LongestShownName) + " can not be " +
-              std::string(action) + ": " + std::string(reason) + " ",
-          LongestMessage);
-  CenteredMessageBox(row, White, Red, DoubleFrame, text);
+  return " Sorry, " + Cut(std::string(name), LongestShownName) + " can not be " +
+         std::string(action) + ": " + std::string(reason) + " ";
+}
+
+void ShowFileFailure(int row, std::string_view path, std::string_view action,
+                     std::string_view reason) {
+  CenteredMessageBox(row, White, Red, DoubleFrame,
+                     Cut(FileFailureText(path, action, reason), LongestMessage));
 }
 
 }  // namespace vostrika::screenkit

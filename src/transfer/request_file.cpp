@@ -27,11 +27,7 @@ constexpr std::array<std::uint8_t, 3> ByteOrderMark = {0xEF, 0xBB, 0xBF};
 
 // Messages about the file itself, in the colours of every other refusal.
 constexpr int MessageRow = 23;
-constexpr std::string_view EntriesLeftOutText =
-    " VOSTRIKA.DRQ holds more than 99 requests: only the first 99 are listed ";
 constexpr std::string_view ChangedText = " VOSTRIKA.DRQ changed while its list was shown ";
-// The name as the messages show it.
-constexpr std::string_view ShownFileName = "VOSTRIKA.DRQ";
 
 void ShowFileMessage(std::string_view text) {
   screenkit::CenteredMessageBox(MessageRow, screenkit::Yellow, screenkit::Red,
@@ -39,7 +35,7 @@ void ShowFileMessage(std::string_view text) {
 }
 
 void ShowUnreadable(std::string_view reason) {
-  screenkit::ShowFileFailure(MessageRow, ShownFileName, "read", reason);
+  screenkit::ShowFileFailure(MessageRow, RequestFileShownName, "read", reason);
 }
 
 bool EndLine(RequestLineSplitterRecord& splitter, const LineHandler& onLine) {
@@ -184,24 +180,30 @@ std::optional<std::string> FindEntryLine(const BlockSource& source, int entryNum
   return found;
 }
 
+std::optional<RequestListRecord> ReadRequestList(std::string& error) {
+  return WithRequestFile([](const BlockSource& source) { return BuildRequestList(source); }, error);
+}
+
+std::optional<std::string> ReadEntryLine(int entryNumber, std::string& error) {
+  return WithRequestFile(
+      [entryNumber](const BlockSource& source) { return FindEntryLine(source, entryNumber); },
+      error);
+}
+
 std::string PickRequest() {
   std::string error;
-  const std::optional<RequestListRecord> list =
-      WithRequestFile([](const BlockSource& source) { return BuildRequestList(source); }, error);
+  const std::optional<RequestListRecord> list = ReadRequestList(error);
   if (!list) {
     ShowUnreadable(error);
     return std::string(PickCancelled);
   }
-  if (list->entriesLeftOut) ShowFileMessage(EntriesLeftOutText);
+  if (list->entriesLeftOut) ShowFileMessage(RequestEntriesLeftOutText);
 
   screenkit::PickFromList(list->slots, static_cast<int>(RequestNameLength), list->count);
   if (screenkit::PickLastKey == EscapeKey) return std::string(PickCancelled);
   if (screenkit::PickedIndex <= 1) return {};
 
-  const int entryNumber = screenkit::PickedIndex - 1;
-  const std::optional<std::string> line = WithRequestFile(
-      [entryNumber](const BlockSource& source) { return FindEntryLine(source, entryNumber); },
-      error);
+  const std::optional<std::string> line = ReadEntryLine(screenkit::PickedIndex - 1, error);
   if (!line) {
     // The file changed or failed between the two readings.
     if (error.empty()) {

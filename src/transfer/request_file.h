@@ -20,6 +20,14 @@ inline constexpr std::string_view PanelDumpEntry = "Initiate Pannel Dump";
 // What PickRequest returns when the user cancelled the pick.
 inline constexpr std::string_view PickCancelled = "~~~NOGO!~~~";
 
+// What the user is told about the file itself; a file that cannot be read is told as
+// every file failure is (screenkit/file_failure.h), under the name shown here.
+inline constexpr std::string_view RequestFileShownName = "VOSTRIKA.DRQ";
+inline constexpr std::string_view RequestFileMissingText =
+    " VOSTRIKA.DRQ not in current directory ";
+inline constexpr std::string_view RequestEntriesLeftOutText =
+    " VOSTRIKA.DRQ holds more than 99 requests: only the first 99 are listed ";
+
 // Characters of a line that are read; the rest of a longer line is skipped.
 inline constexpr std::size_t RequestLineLength = 255;
 inline constexpr std::size_t RequestNameLength = 35;
@@ -79,6 +87,11 @@ struct RequestListRecord {
 std::optional<RequestListRecord> BuildRequestList(const BlockSource& source);
 // The whole entry line of that number as read; none when it is not there.
 std::optional<std::string> FindEntryLine(const BlockSource& source, int entryNumber);
+
+// The same two, read from vostrika.drq in the current directory; none when the file
+// cannot be read, with the reason in `error` (empty when the entry is just not there).
+std::optional<RequestListRecord> ReadRequestList(std::string& error);
+std::optional<std::string> ReadEntryLine(int entryNumber, std::string& error);
 
 // Lets the user pick a request: the whole entry line picked, the empty text for the
 // panel dump, or PickCancelled. The caller has checked that the file exists, saved

@@ -22,7 +22,6 @@ constexpr int SavedScreenSlot = 1;
 
 constexpr int MessageRow = 23;
 constexpr int MissingFileColumn = 21;
-constexpr std::string_view MissingFileText = " VOSTRIKA.DRQ not in current directory ";
 
 constexpr int HintRow = 25;
 constexpr std::string_view CancelHint = " Hit ESC To Cancel ";
@@ -72,7 +71,7 @@ bool SendRequest() {
   screenkit::SaveScreen(SavedScreenSlot);
   if (!screenkit::FileExists(RequestFileName)) {
     screenkit::MessageBox(MissingFileColumn, MessageRow, screenkit::Yellow, screenkit::Red,
-                          screenkit::DoubleFrame, MissingFileText);
+                          screenkit::DoubleFrame, RequestFileMissingText);
     screenkit::DisposeScreen(SavedScreenSlot);
     return false;
   }

@@ -1,0 +1,12 @@
+#include "commands/messages.h"
+
+namespace vostrika::commands {
+
+void Say(std::ostream& err, std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  text = first == std::string_view::npos ? std::string_view() : text.substr(first);
+  text = text.substr(0, text.find_last_not_of(' ') + 1);
+  err << "vostrika: " << text << '\n';
+}
+
+}  // namespace vostrika::commands

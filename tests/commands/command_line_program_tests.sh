@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The built program's command line as a shell user meets it, with no terminal: help and
+# version on stdout, a refused option as one line naming it and the hint to --help on
+# stderr with exit code 2, -C for the directory to work in, --list-requests, and the
+# full-screen program's words still taken as operands.
+#
+#   command_line_program_tests.sh PROGRAM
+set -uo pipefail
+program=$(realpath "$1")
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# run ARGUMENT...: the program with no terminal; sets code, out and err.
+run() {
+  "$program" "$@" </dev/null >"$scratch/out" 2>"$scratch/err"
+  code=$?
+  out=$(cat "$scratch/out")
+  err=$(cat "$scratch/err")
+}
+
+# expect CODE OUT ERR ARGUMENT...: the run ends with CODE, writing exactly OUT and ERR.
+expect() {
+  local wanted_code=$1 wanted_out=$2 wanted_err=$3
+  shift 3
+  run "$@"
+  [[ $code -eq $wanted_code ]] || fail "$* ended with $code, not $wanted_code"
+  [[ $out == "$wanted_out" ]] || fail "$* wrote on stdout: '$out', not '$wanted_out'"
+  [[ $err == "$wanted_err" ]] || fail "$* wrote on stderr: '$err', not '$wanted_err'"
+}
+
+try_help="Try 'vostrika --help'."
+expect 2 "" "vostrika: unknown option '--bogus'"$'\n'"$try_help" --bogus
+expect 2 "" "vostrika: unknown option '-x'"$'\n'"$try_help" -x --port=demo
+expect 2 "" "vostrika: option '-p' needs an argument"$'\n'"$try_help" -p
+expect 2 "" "vostrika: option '--version' takes no argument"$'\n'"$try_help" --version=1
+
+usage=$("$program" --help)
+[[ $usage == "Usage: vostrika "* ]] || fail "--help does not begin with the usage line: $usage"
+expect 0 "$usage" "" -h
+expect 0 "$usage" "" --help --port=none
+run -V
+[[ $code -eq 0 && $out =~ ^vostrika\ [0-9]+\.[0-9]+\.[0-9]+$ && -z $err ]] ||
+  fail "-V gave $code, '$out', '$err'"
+expect 0 "$out" "" --version
+
+mkdir "$scratch/bank" "$scratch/elsewhere"
+printf '; a bank\r\n"All voices" F0 7D 10 01 F7\r\n' >"$scratch/bank/VOSTRIKA.DRQ"
+cd "$scratch/elsewhere" || exit 1
+listed=$'1\tInitiate Pannel Dump\n2\tAll voices'
+expect 0 "$listed" "" -C "$scratch/bank" --list-requests
+expect 0 "$listed" "" --list-requests --directory=../bank
+expect 2 "" "vostrika: VOSTRIKA.DRQ not in current directory" --list-requests
+expect 2 "" "vostrika: cannot change to directory '$scratch/none': No such file or directory" \
+  -C "$scratch/none" --list-requests
+
+# The full-screen program's words, also one that looks like an option after "--", reach
+# the full-screen program, which then refuses for want of a terminal.
+no_terminal="vostrika: needs a terminal (standard input and output) of at least 80x25"
+expect 2 "" "$no_terminal" TEST /NM --port=demo
+expect 2 "" "$no_terminal" --port=demo -- -NM
+
+[[ $failures -eq 0 ]] && echo PASS
+exit $((failures > 0))
