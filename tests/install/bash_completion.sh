@@ -79,9 +79,10 @@ expect() {
 }
 
 # command      line                 candidates
-expect "$program" '--li' '--list-ports'
+expect "$program" '--li' '--list-ports --list-requests'
 expect "$program" '--p' '--port='
 expect "$program" '--port=de' 'demo demo:fast demo:fast,quiet demo:quiet'
+expect "$program" '-p de' 'demo demo:fast demo:fast,quiet demo:quiet'
 expect "$program" '--port=demo:f' 'fast fast,quiet'
 expect "$program" '--port=n' 'none'
 expect "$program" '--port=/dev/nul' '/dev/null'
