@@ -45,13 +45,6 @@ constexpr int TotalColumn = 48;
 constexpr int TotalRow = 12;
 constexpr int HintRow = 25;
 
-constexpr std::string_view OverflowText = " AAAARRGG.......  This is TOO MUCH for me ! ";
-constexpr std::string_view NoMemoryText =
-    " AAAARRGG.......  No memory left for more of this dump ! ";
-constexpr std::string_view OverrunText = " AAAARRGG.......  Data came in too fast: dump lost ! ";
-
-enum class ReceiveEnd { ByUser, Overflow, NoMemory, Overrun };
-
 void DrawProgressBox() {
   screenkit::DrawBox(BoxColumn1, BoxRow1, BoxColumn2, BoxRow2, screenkit::Cyan, screenkit::Blue,
                      screenkit::SingleFrame);
@@ -106,7 +99,7 @@ static_assert(store::SegmentSize == midiport::InputRingSize,
 
 // One byte more from the ring into the buffer; the byte for a full segment starts
 // the next one. Returns how the receive must end, or nothing to go on.
-std::optional<ReceiveEnd> CopyNextByte(StreamWatch& watch) {
+std::optional<ReceiveEnd> CopyNextByte(StreamWatch& watch, const ReceiveWatchRecord& face) {
   store::DumpBufferRecord& buffer = store::DumpBuffer;
   ++buffer.ByteCount;
   if (midiport::BytesStoredAfter(buffer.ByteCount) < FewBytesWaiting) PauseForSlowStream(watch);
@@ -121,9 +114,7 @@ std::optional<ReceiveEnd> CopyNextByte(StreamWatch& watch) {
   const std::uint8_t byte = midiport::InputRing.At(buffer.ByteCount);
   buffer.Current()[buffer.ByteCount - 1u] = byte;
   if (byte == platform::midi::EndOfExclusive && settings::Settings.AckEnabled) SendAcknowledge();
-  screenkit::WritePlain(
-      TotalColumn, TotalRow,
-      screenkit::IntToText(static_cast<std::int32_t>(store::TotalBytes())) + " bytes  ");
+  face.byteCopied(byte);
   return std::nullopt;
 }
 
@@ -140,7 +131,41 @@ std::int32_t MillisecondsSince(platform::Instant start) {
   return static_cast<std::int32_t>(std::max<std::int64_t>(ms, 1));
 }
 
-ReceiveEnd RunReceiveLoop() {
+// The receive ends without a save: the message, then the box and the hint go.
+void EndWithMessage(std::string_view text) {
+  screenkit::MessageBox(BoxColumn1, BoxRow1, screenkit::Yellow, screenkit::Red,
+                        screenkit::DoubleFrame, text);
+  screenkit::FillBackground(BoxColumn1, BoxRow1, BoxColumn2, BoxRow2);
+  screenkit::FillBackground(22, HintRow, 55, HintRow);
+}
+
+// The menu's receive: the total on the screen after every byte, and a key or a mouse
+// button ends it.
+const ReceiveWatchRecord ScreenWatch{
+    [](std::uint8_t) {
+      screenkit::WritePlain(
+          TotalColumn, TotalRow,
+          screenkit::IntToText(static_cast<std::int32_t>(store::TotalBytes())) + " bytes  ");
+    },
+    [] { return platform::KeyPressed() || devices::MouseButtonPressed(); }};
+
+}  // namespace
+
+std::string_view ReceiveEndText(ReceiveEnd end) {
+  switch (end) {
+    case ReceiveEnd::Stopped:
+      return {};
+    case ReceiveEnd::Overflow:
+      return " AAAARRGG.......  This is TOO MUCH for me ! ";
+    case ReceiveEnd::NoMemory:
+      return " AAAARRGG.......  No memory left for more of this dump ! ";
+    case ReceiveEnd::Overrun:
+      return " AAAARRGG.......  Data came in too fast: dump lost ! ";
+  }
+  return {};
+}
+
+ReceiveEnd RunReceiveLoop(const ReceiveWatchRecord& face) {
   std::int32_t idlePasses = 0;
   StreamWatch watch;
   for (;;) {
@@ -150,7 +175,7 @@ ReceiveEnd RunReceiveLoop() {
     if (midiport::InputRing.writeIndex.load(std::memory_order_acquire) !=
         store::DumpBuffer.ByteCount) {
       idlePasses = 0;
-      if (const std::optional<ReceiveEnd> end = CopyNextByte(watch)) return *end;
+      if (const std::optional<ReceiveEnd> end = CopyNextByte(watch, face)) return *end;
     } else {
       const platform::Instant waitStart = platform::Now();
       platform::WaitForInput(IdleWaitMs(idlePasses), inputMark);
@@ -162,19 +187,9 @@ ReceiveEnd RunReceiveLoop() {
       SendAcknowledge();
       idlePasses = 0;
     }
-    if (platform::KeyPressed() || devices::MouseButtonPressed()) return ReceiveEnd::ByUser;
+    if (face.stopWanted()) return ReceiveEnd::Stopped;
   }
 }
-
-// The receive ends without a save: the message, then the box and the hint go.
-void EndWithMessage(std::string_view text) {
-  screenkit::MessageBox(BoxColumn1, BoxRow1, screenkit::Yellow, screenkit::Red,
-                        screenkit::DoubleFrame, text);
-  screenkit::FillBackground(BoxColumn1, BoxRow1, BoxColumn2, BoxRow2);
-  screenkit::FillBackground(22, HintRow, 55, HintRow);
-}
-
-}  // namespace
 
 void ReceiveDump() {
   store::ResetBuffer();
@@ -182,8 +197,9 @@ void ReceiveDump() {
   if (!SendRequest()) return;
 
   DrawProgressBox();
-  switch (RunReceiveLoop()) {
-    case ReceiveEnd::ByUser:
+  const ReceiveEnd end = RunReceiveLoop(ScreenWatch);
+  switch (end) {
+    case ReceiveEnd::Stopped:
       platform::Delay(EndPauseMs);
       screenkit::FillBackground(10, BoxRow1, BoxColumn2, 23);
       screenkit::FillBackground(22, HintRow, 55, HintRow);
@@ -193,17 +209,17 @@ void ReceiveDump() {
     case ReceiveEnd::Overflow:
       // Slot 0 keeps the first byte of the dump as a one-byte buffer.
       store::ReleaseExtraSegments();
-      EndWithMessage(OverflowText);
+      EndWithMessage(ReceiveEndText(end));
       return;
     case ReceiveEnd::NoMemory:
       store::ReleaseExtraSegments();
-      EndWithMessage(NoMemoryText);
+      EndWithMessage(ReceiveEndText(end));
       return;
     case ReceiveEnd::Overrun:
       // Bytes were lost in the middle of the dump: nothing of it may be kept as if
       // it were whole.
       store::ResetBuffer();
-      EndWithMessage(OverrunText);
+      EndWithMessage(ReceiveEndText(end));
       return;
   }
 }

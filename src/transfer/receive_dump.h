@@ -4,8 +4,38 @@
 // settings ask for it, until a key or a mouse button ends it; then the save dialog.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
 namespace vostrika::transfer {
 
 void ReceiveDump();
+
+// How the copying loop ended.
+enum class ReceiveEnd {
+  Stopped,   // its watcher ended it: the dump is what came until then
+  Overflow,  // the 260,001st byte came
+  NoMemory,  // no memory could be had for the next segment
+  Overrun,   // the ring was written over before the loop read it: bytes are lost
+};
+
+// What the face of a receive does while the loop copies: the menu's command shows the
+// total and stops on a key or a mouse button; the command line counts on standard
+// error and stops after a silence.
+struct ReceiveWatchRecord {
+  std::function<void(std::uint8_t byte)> byteCopied;  // after the byte and its acknowledge
+  std::function<bool()> stopWanted;                   // asked once every pass
+};
+
+// The loop of a receive: every byte the instrument sends is copied from the input ring
+// into the buffer, with an acknowledge after each F7 and after a stretch of silence
+// when the settings ask for it, until the watcher stops it or the dump cannot be kept.
+// The buffer and the ring have been reset and the request sent; after an Overflow,
+// NoMemory or Overrun the caller decides what of the buffer stays.
+ReceiveEnd RunReceiveLoop(const ReceiveWatchRecord& face);
+
+// The words that tell an end other than Stopped.
+std::string_view ReceiveEndText(ReceiveEnd end);
 
 }  // namespace vostrika::transfer

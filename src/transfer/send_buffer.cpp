@@ -41,6 +41,16 @@ void SetColourDrawForTesting(ColourDraw draw) {
   TestColourDraw() = std::move(draw);
 }
 
+void SendBufferBytes(const ByteSent& byteSent) {
+  for (const std::span<const std::uint8_t> piece : store::ChainPieces()) {
+    std::size_t position = 0;
+    for (const std::uint8_t byte : piece) {
+      midiport::SendMidiByte(midiport::send_kind::MidiData, byte);
+      byteSent(byte, ++position);
+    }
+  }
+}
+
 void SendBuffer() {
   std::minstd_rand generator(
       static_cast<std::minstd_rand::result_type>(platform::CurrentClock().TimeOfDayMs()));
@@ -58,19 +68,13 @@ void SendBuffer() {
                      screenkit::SingleFrame);
   screenkit::WriteCentered(ProgressRow, screenkit::White, screenkit::Blue, ProgressText);
 
-  // Every segment starts its positions at 1 again; as 65000 is a multiple of 100 the
-  // recolouring falls on every 100th byte of the whole dump.
-  for (const std::span<const std::uint8_t> piece : store::ChainPieces()) {
-    std::size_t position = 0;
-    for (const std::uint8_t byte : piece) {
-      ++position;
-      midiport::SendMidiByte(midiport::send_kind::MidiData, byte);
-      if (position % RecolourEveryBytes == 0) {
-        screenkit::RecolourRegion(ProcessingColumn1, ProgressRow, ProcessingColumn2, ProgressRow,
-                                  FirstProgressColour + draw(), screenkit::Blue);
-      }
-    }
-  }
+  // As 65000 is a multiple of 100, the recolouring falls on every 100th byte of the
+  // whole dump.
+  SendBufferBytes([&draw](std::uint8_t, std::size_t position) {
+    if (position % RecolourEveryBytes != 0) return;
+    screenkit::RecolourRegion(ProcessingColumn1, ProgressRow, ProcessingColumn2, ProgressRow,
+                              FirstProgressColour + draw(), screenkit::Blue);
+  });
   screenkit::FillBackground(BoxColumn1, BoxRow1, BoxColumn2, BoxRow2);
 }
 

@@ -104,13 +104,17 @@ bool SendRequest() {
     return false;
   }
 
+  SendCompiledRequest(compiled.request);
+  return true;
+}
+
+void SendCompiledRequest(const DumpRequestRecord& request) {
   // Input received until now, also while the values were asked, is dropped: the
   // answer to this request starts at ring position 1.
   midiport::ResetInputRing();
-  for (const std::uint8_t byte : ExpandRequest(compiled.request)) {
+  for (const std::uint8_t byte : ExpandRequest(request)) {
     midiport::SendMidiByte(midiport::send_kind::MidiData, byte);
   }
-  return true;
 }
 
 }  // namespace vostrika::transfer

@@ -12,6 +12,10 @@ namespace vostrika::transfer {
 // when the request file is missing, the pick was cancelled, or the request was refused.
 bool SendRequest();
 
+// Drops the input received until now, so that the answer starts at ring position 1,
+// and sends the request's bytes, the counter loop expanded.
+void SendCompiledRequest(const DumpRequestRecord& request);
+
 // The message that refuses a request, or empty for a request that may be sent.
 std::string_view RefusalText(CompileOutcome outcome);
 
