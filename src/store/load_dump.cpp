@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <vector>
 
 #include "platform/dos/dosfs.h"
 #include "platform/midi_bytes.h"
@@ -14,6 +15,7 @@
 #include "settings/settings.h"
 #include "store/dump_buffer.h"
 #include "store/save_dump.h"
+#include "sysex/standard_midi_file.h"
 
 namespace vostrika::store {
 
@@ -40,6 +42,10 @@ constexpr int NotProcessableColumn = 10;
 constexpr int NotProcessableRow = 23;
 
 constexpr int UnreadableRow = 23;
+
+// A Standard MIDI File is read whole before its messages are taken out; one this large
+// holds far more than the buffer could.
+constexpr std::size_t LongestMidiFile = 16u << 20;
 
 // Reads the next block of the file into the current segment from `offset` on;
 // ByteCount becomes offset + the bytes read.
@@ -86,6 +92,49 @@ void EmptyBuffer() {
   DumpBuffer.ByteCount = 0;
 }
 
+// Fills the buffer with `dump`, segment after segment. False when it does not fit: the
+// first segment then keeps its first 65000 bytes, as with a dump file too large.
+bool FillBuffer(std::span<const std::uint8_t> dump) {
+  EmptyBuffer();
+  while (!dump.empty()) {
+    if (DumpBuffer.ByteCount == SegmentSize) {
+      if (!StartNextSegment()) {
+        ReleaseExtraSegments();
+        return false;
+      }
+      DumpBuffer.ByteCount = 0;
+    }
+    const std::size_t taken =
+        std::min<std::size_t>(SegmentSize - DumpBuffer.ByteCount, dump.size());
+    std::copy_n(dump.begin(), taken, DumpBuffer.Current().begin() + DumpBuffer.ByteCount);
+    DumpBuffer.ByteCount = static_cast<std::uint16_t>(DumpBuffer.ByteCount + taken);
+    dump = dump.subspan(taken);
+  }
+  return true;
+}
+
+// The rest of a Standard MIDI File whose first block is in the first segment, read
+// whole; none when the file cannot be read or is too long, with the reason.
+std::optional<std::vector<std::uint8_t>> ReadWholeMidiFile(platform::dosfs::ReadFile& file,
+                                                           std::string& reason) {
+  const Segment& first = DumpBuffer.Current();
+  std::vector<std::uint8_t> bytes(first.begin(), first.begin() + DumpBuffer.ByteCount);
+  std::vector<std::uint8_t> block(SegmentSize);
+  for (;;) {
+    const std::optional<std::size_t> count = file.BlockRead(block);
+    if (!count) {
+      reason = file.LastError();
+      return std::nullopt;
+    }
+    if (*count == 0) return bytes;
+    if (bytes.size() + *count > LongestMidiFile) {
+      reason = "longer than " + std::to_string(LongestMidiFile) + " bytes";
+      return std::nullopt;
+    }
+    bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(*count));
+  }
+}
+
 void ShowMessage(int column, int row, int foreground, std::string_view text) {
   screenkit::MessageBox(column, row, foreground, screenkit::Red, screenkit::DoubleFrame, text);
 }
@@ -110,19 +159,37 @@ bool AnyDumpFiles(std::string_view mask) {
   return false;
 }
 
-DumpFileRead ReadDumpFile(std::string_view path, std::string* error) {
+DumpFileRead ReadDumpFile(std::string_view path, std::string* error, DumpFileSource* source) {
+  DumpFileSource unasked;
+  DumpFileSource& from = source != nullptr ? *source : unasked;
+  from = {};
   ReleaseExtraSegments();
   DumpBuffer.ByteCount = 0;
   platform::dosfs::ReadFile file;
-  const auto unreadable = [&] {
-    if (error != nullptr) *error = file.LastError();
+  const auto unreadable = [&](const std::string& reason) {
+    if (error != nullptr) *error = reason;
     EmptyBuffer();
     return DumpFileRead::Unreadable;
   };
-  if (!file.Open(path) || !ReadBlock(file, 0)) return unreadable();
+  if (!file.Open(path) || !ReadBlock(file, 0)) return unreadable(file.LastError());
   if (DumpBuffer.ByteCount == 0) return DumpFileRead::NoBytes;
 
   Segment& first = DumpBuffer.Current();
+  if (sysex::IsStandardMidiFile(std::span(first.data(), DumpBuffer.ByteCount))) {
+    from.kind = DumpFileSource::Kind::StandardMidiFile;
+    std::string reason;
+    const std::optional<std::vector<std::uint8_t>> whole = ReadWholeMidiFile(file, reason);
+    if (!whole) return unreadable(reason);
+    const sysex::StandardMidiFileReading reading = sysex::ReadStandardMidiFile(*whole);
+    if (!reading.file) return unreadable(reading.error);
+    from.sysexEvents = reading.file->sysexEvents;
+    if (reading.file->dump.empty()) {
+      EmptyBuffer();
+      return DumpFileRead::NotProcessable;
+    }
+    return FillBuffer(reading.file->dump) ? DumpFileRead::Converted : DumpFileRead::TooMuch;
+  }
+
   const bool converted = first[0] != StartOfExclusive;
   if (converted) {
     // The dump starts at the first F0 of the first block, or, with none there, at the
@@ -131,12 +198,14 @@ DumpFileRead ReadDumpFile(std::string_view path, std::string* error) {
     const auto start = std::find(first.begin(), used, StartOfExclusive);
     const auto startIndex = static_cast<std::uint64_t>(start == used ? DumpBuffer.ByteCount - 1
                                                                      : start - first.begin());
-    if (!file.Seek(startIndex) || !ReadBlock(file, 0)) return unreadable();
+    from.kind = DumpFileSource::Kind::ForeignFile;
+    from.headerBytes = startIndex;
+    if (!file.Seek(startIndex) || !ReadBlock(file, 0)) return unreadable(file.LastError());
   }
 
   switch (ReadRemainingBlocks(file)) {
     case Growth::Failed:
-      return unreadable();
+      return unreadable(file.LastError());
     case Growth::TooLarge:
       // Refused, but the first segment keeps its 65000 bytes, which Send still sends.
       ReleaseExtraSegments();
@@ -148,7 +217,10 @@ DumpFileRead ReadDumpFile(std::string_view path, std::string* error) {
   file.Close();
   if (!converted) return DumpFileRead::Loaded;
   // Only the last segment is searched for the end of the dump.
-  return TrimToLastEnd() ? DumpFileRead::Converted : DumpFileRead::NotProcessable;
+  const std::uint32_t read = TotalBytes();
+  const bool trimmed = TrimToLastEnd();
+  from.trailerBytes = read - TotalBytes();
+  return trimmed ? DumpFileRead::Converted : DumpFileRead::NotProcessable;
 }
 
 void LoadDump() {

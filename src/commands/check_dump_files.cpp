@@ -1,0 +1,180 @@
+#include "commands/check_dump_files.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "store/dump_buffer.h"
+#include "store/load_dump.h"
+#include "sysex/formats.h"
+#include "sysex/hex_bytes.h"
+#include "sysex/manufacturers.h"
+#include "sysex/messages.h"
+
+namespace vostrika::commands {
+
+namespace {
+
+using sysex::Verdict;
+
+constexpr std::array Verdicts = {Verdict::Ok, Verdict::BadChecksum, Verdict::CutOff,
+                                 Verdict::WrongLength, Verdict::NoRule};
+
+std::string Plural(std::size_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+std::string HowRead(const store::DumpFileSource& source, std::size_t dumpBytes) {
+  const std::string bytes = Plural(dumpBytes, "byte", "bytes");
+  switch (source.kind) {
+    case store::DumpFileSource::Kind::DumpFile:
+      return "raw dump, " + bytes;
+    case store::DumpFileSource::Kind::ForeignFile:
+      return "foreign file with " + Plural(source.headerBytes, "byte", "bytes") +
+             " of header and " + std::to_string(source.trailerBytes) + " after the last F7, " +
+             bytes;
+    case store::DumpFileSource::Kind::StandardMidiFile:
+      return "Standard MIDI File with " +
+             Plural(source.sysexEvents, "sysex event", "sysex events") + ", " + bytes;
+  }
+  return bytes;
+}
+
+// Why a file gave no dump to check; empty when it did.
+std::string WhyNotRead(store::DumpFileRead outcome, const store::DumpFileSource& source,
+                       const std::string& error) {
+  switch (outcome) {
+    case store::DumpFileRead::Loaded:
+    case store::DumpFileRead::Converted:
+      return {};
+    case store::DumpFileRead::NoBytes:
+      return "the file is empty";
+    case store::DumpFileRead::Unreadable:
+      return error;
+    case store::DumpFileRead::TooMuch:
+      return "longer than the " + std::to_string(store::SegmentSlots * store::SegmentSize) +
+             " bytes the buffer holds";
+    case store::DumpFileRead::NotProcessable:
+      return source.kind == store::DumpFileSource::Kind::StandardMidiFile
+                 ? "no system-exclusive event in it"
+                 : "no F7 ends a message in it";
+  }
+  return error;
+}
+
+std::string VerdictText(const sysex::MessageCheck& check) {
+  std::string text(sysex::VerdictWord(check.verdict));
+  if (check.verdict == Verdict::BadChecksum) {
+    text += " (";
+    if (!check.where.empty()) text += check.where + ": ";
+    text +=
+        "stored " + sysex::HexByte(check.stored) + ", computed " + sysex::HexByte(check.computed);
+    if (check.badChecksums > 1) text += "; " + std::to_string(check.badChecksums - 1) + " more";
+    text += ")";
+  }
+  if (check.verdict == Verdict::WrongLength) {
+    text += " (expected " + std::to_string(check.expectedLength) + ")";
+  }
+  return text;
+}
+
+std::string MessageLine(std::size_t number, const sysex::Message& message,
+                        const sysex::MessageCheck& check) {
+  const sysex::Maker maker = sysex::MakerOf(message.bytes);
+  std::string line = "  message " + std::to_string(number) + " at " +
+                     std::to_string(message.offset) + ", " +
+                     Plural(message.length, "byte", "bytes") + ", " + maker.name;
+  if (!maker.id.empty()) line += " (" + maker.id + ")";
+  if (!check.what.empty()) line += ", " + check.what;
+  line += ": " + VerdictText(check);
+  if (!check.names.empty()) {
+    line += "; names";
+    for (const std::string& name : check.names) line += " \"" + name + "\"";
+  }
+  return line;
+}
+
+std::string OutsideLine(const sysex::OutsideBytes& outside) {
+  const std::string at = "  outside at " + std::to_string(outside.offset) + ": ";
+  const std::string message = "message " + std::to_string(outside.message + 1);
+  switch (outside.kind) {
+    case sysex::OutsideKind::StrayData:
+      return at + Plural(outside.length, "byte", "bytes") + " of stray data";
+    case sysex::OutsideKind::RealTimeInMessage:
+      return at + "real-time byte " + sysex::HexByte(outside.firstByte) + " inside " + message;
+    case sysex::OutsideKind::CuttingStatus:
+      return at + "status byte " + sysex::HexByte(outside.firstByte) + " cuts " + message + " off";
+  }
+  return at;
+}
+
+std::vector<std::uint8_t> BufferDump() {
+  std::vector<std::uint8_t> dump;
+  for (const auto piece : store::ChainPieces()) dump.insert(dump.end(), piece.begin(), piece.end());
+  return dump;
+}
+
+int CheckOneFile(const std::string& path, std::ostream& out, std::ostream& errors) {
+  std::string error;
+  store::DumpFileSource source;
+  const store::DumpFileRead outcome = store::ReadDumpFile(path, &error, &source);
+  const std::string whyNot = WhyNotRead(outcome, source, error);
+  if (!whyNot.empty()) {
+    out << path << ": not read: " << whyNot << '\n';
+    errors << "vostrika: " << path << " can not be read: " << whyNot << '\n';
+    return CheckUnreadable;
+  }
+  const std::vector<std::uint8_t> dump = BufferDump();
+  const sysex::DumpLayout layout = sysex::SplitMessages(dump);
+  out << path << ": " << HowRead(source, dump.size()) << '\n';
+
+  std::array<std::size_t, Verdicts.size()> counts{};
+  auto outside = layout.outside.begin();
+  for (std::size_t i = 0; i < layout.messages.size(); ++i) {
+    const sysex::Message& message = layout.messages[i];
+    // Outside bytes stand in the report where they stand in the dump.
+    for (; outside != layout.outside.end() && outside->offset < message.offset; ++outside) {
+      out << OutsideLine(*outside) << '\n';
+    }
+    sysex::MessageCheck check;
+    if (message.complete) {
+      check = sysex::CheckMessage(message.bytes);
+    } else {
+      check.what = sysex::CheckMessage(message.bytes).what;
+      check.verdict = Verdict::CutOff;
+    }
+    ++counts[static_cast<std::size_t>(check.verdict)];
+    out << MessageLine(i + 1, message, check) << '\n';
+  }
+  std::size_t outsideBytes = 0;
+  for (; outside != layout.outside.end(); ++outside) out << OutsideLine(*outside) << '\n';
+  for (const sysex::OutsideBytes& bytes : layout.outside) outsideBytes += bytes.length;
+
+  bool damaged = false;
+  std::string summary = "  summary: " + Plural(layout.messages.size(), "message", "messages");
+  std::string separator = ": ";
+  for (const Verdict verdict : Verdicts) {
+    const std::size_t count = counts[static_cast<std::size_t>(verdict)];
+    if (count == 0) continue;
+    summary += separator + std::to_string(count) + " " + std::string(sysex::VerdictWord(verdict));
+    separator = ", ";
+    damaged = damaged || sysex::IsDamage(verdict);
+  }
+  if (outsideBytes > 0)
+    summary += "; " + Plural(outsideBytes, "byte", "bytes") + " outside messages";
+  out << summary << (damaged ? "; damaged" : "; sound") << '\n';
+  return damaged ? CheckFoundDamage : CheckSound;
+}
+
+}  // namespace
+
+int CheckDumpFiles(std::span<const std::string> paths, std::ostream& out, std::ostream& errors) {
+  if (!store::DumpBuffer.Slot(0)) store::TakePrimarySegment();
+  int code = CheckSound;
+  for (const std::string& path : paths) code = std::max(code, CheckOneFile(path, out, errors));
+  return code;
+}
+
+}  // namespace vostrika::commands

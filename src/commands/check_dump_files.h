@@ -1,0 +1,22 @@
+// --check FILE...: whether dump files are whole. For each file, how it was read, one line
+// for each system-exclusive message (its number, offset, length, maker, what it is, the
+// verdict, the names of the patches it holds), the bytes outside messages, and a summary.
+// Plain lines, so that grep and diff work on the report: comparing two backups is a diff
+// of their reports.
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+
+namespace vostrika::commands {
+
+inline constexpr int CheckSound = 0;
+inline constexpr int CheckFoundDamage = 1;  // some message is damaged
+inline constexpr int CheckUnreadable = 2;   // some file could not be read
+
+// Writes the report on `out` and the reasons of files that cannot be read on `errors`;
+// returns the exit code, the highest that any file earned.
+int CheckDumpFiles(std::span<const std::string> paths, std::ostream& out, std::ostream& errors);
+
+}  // namespace vostrika::commands

@@ -1,0 +1,34 @@
+// The rules of the public formats, one family to a file. Each looks at a whole message
+// (F0 to F7) of its maker and returns its check, or nothing when the message is not of
+// a format it knows.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "sysex/formats.h"
+
+namespace vostrika::sysex {
+
+using Bytes = std::span<const std::uint8_t>;
+
+std::optional<MessageCheck> CheckYamahaBulk(Bytes message);
+std::optional<MessageCheck> CheckRolandExclusive(Bytes message);
+std::optional<MessageCheck> CheckKawaiDump(Bytes message);
+std::optional<MessageCheck> CheckOberheimPatch(Bytes message);
+std::optional<MessageCheck> CheckSampleDump(Bytes message);
+std::optional<MessageCheck> CheckDemoVoice(Bytes message);
+
+// A message of a known format whose length is all there is to check.
+MessageCheck Intact(std::string what);
+MessageCheck WrongLength(std::string what, std::size_t expected);
+// Adds one checksum of the message: the first that does not match sets the verdict.
+void AddChecksum(MessageCheck& check, std::uint8_t stored, std::uint8_t computed,
+                 std::string where = {});
+// The name stored in `bytes`: printable ASCII as it is, anything else as '?', the
+// blanks at its end left off.
+std::string ReadableName(Bytes bytes);
+
+}  // namespace vostrika::sysex

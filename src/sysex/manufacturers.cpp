@@ -1,0 +1,58 @@
+#include "sysex/manufacturers.h"
+
+#include <algorithm>
+
+#include "platform/midi_bytes.h"
+#include "sysex/hex_bytes.h"
+#include "sysex/manufacturer_table.h"
+
+namespace vostrika::sysex {
+
+namespace {
+
+constexpr std::uint8_t ExtendedId = 0x00;
+constexpr std::uint8_t NonCommercial = 0x7D;
+constexpr std::uint8_t UniversalNonRealTime = 0x7E;
+constexpr std::uint8_t UniversalRealTime = 0x7F;
+constexpr std::size_t IdStart = 1;  // right after the F0
+
+std::string OneByteName(std::uint8_t id) {
+  switch (id) {
+    case NonCommercial:
+      return "non-commercial";
+    case UniversalNonRealTime:
+      return "universal non-real-time";
+    case UniversalRealTime:
+      return "universal real-time";
+    default:
+      break;
+  }
+  const auto makers = OneByteMakers();
+  const auto found = std::find_if(makers.begin(), makers.end(),
+                                  [id](const OneByteMaker& maker) { return maker.id == id; });
+  return found == makers.end() ? "unknown" : std::string(found->name);
+}
+
+std::string ThreeByteName(std::uint8_t second, std::uint8_t third) {
+  const auto makers = ThreeByteMakers();
+  const auto found = std::find_if(makers.begin(), makers.end(), [&](const ThreeByteMaker& maker) {
+    return maker.second == second && maker.third == third;
+  });
+  return found == makers.end() ? "unknown" : std::string(found->name);
+}
+
+}  // namespace
+
+Maker MakerOf(std::span<const std::uint8_t> message) {
+  const auto isData = [&](std::size_t at) {
+    return at < message.size() && message[at] < platform::midi::StatusBit;
+  };
+  if (!isData(IdStart)) return {0, "no ID", ""};
+  const std::uint8_t first = message[IdStart];
+  if (first != ExtendedId) return {1, OneByteName(first), HexByte(first)};
+  if (!isData(IdStart + 1) || !isData(IdStart + 2)) return {0, "no ID", ""};
+  return {3, ThreeByteName(message[IdStart + 1], message[IdStart + 2]),
+          HexBytes(message.subspan(IdStart, 3))};
+}
+
+}  // namespace vostrika::sysex

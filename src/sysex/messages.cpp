@@ -1,0 +1,57 @@
+#include "sysex/messages.h"
+
+#include "platform/midi_bytes.h"
+
+namespace vostrika::sysex {
+
+namespace {
+
+using platform::midi::EndOfExclusive;
+using platform::midi::FirstRealTimeByte;
+using platform::midi::StartOfExclusive;
+using platform::midi::StatusBit;
+
+// Adds the byte at `offset` to the outside bytes, joining it to the stray run before it.
+void AddStray(DumpLayout& layout, std::size_t offset, std::uint8_t byte) {
+  if (!layout.outside.empty()) {
+    OutsideBytes& last = layout.outside.back();
+    if (last.kind == OutsideKind::StrayData && last.offset + last.length == offset) {
+      ++last.length;
+      return;
+    }
+  }
+  layout.outside.push_back({offset, 1, OutsideKind::StrayData, byte, 0});
+}
+
+}  // namespace
+
+DumpLayout SplitMessages(std::span<const std::uint8_t> dump) {
+  DumpLayout layout;
+  Message* open = nullptr;  // the message being read, if any
+  for (std::size_t offset = 0; offset < dump.size(); ++offset) {
+    const std::uint8_t byte = dump[offset];
+    if (byte == StartOfExclusive) {
+      layout.messages.push_back({offset, 1, {byte}, false});
+      open = &layout.messages.back();
+    } else if (open == nullptr) {
+      AddStray(layout, offset, byte);
+    } else if (byte >= FirstRealTimeByte) {
+      layout.outside.push_back(
+          {offset, 1, OutsideKind::RealTimeInMessage, byte, layout.messages.size() - 1});
+    } else if (byte == EndOfExclusive || byte < StatusBit) {
+      open->bytes.push_back(byte);
+      open->length = offset - open->offset + 1;
+      if (byte == EndOfExclusive) {
+        open->complete = true;
+        open = nullptr;
+      }
+    } else {
+      layout.outside.push_back(
+          {offset, 1, OutsideKind::CuttingStatus, byte, layout.messages.size() - 1});
+      open = nullptr;
+    }
+  }
+  return layout;
+}
+
+}  // namespace vostrika::sysex
