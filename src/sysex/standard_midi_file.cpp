@@ -133,7 +133,7 @@ StandardMidiFile Read(std::span<const std::uint8_t> bytes) {
     const auto typeBytes = file.Take(4, "the file ends inside a chunk header");
     type = std::string_view(reinterpret_cast<const char*>(typeBytes.data()), typeBytes.size());
     const std::uint32_t length = file.BigEndian(4, "the file ends inside a chunk header");
-    return file.Take(length, "a chunk's length runs past the end of the file");
+    return file.Take(length, "a chunk runs past the end of the file");
   };
   std::string_view type;
   Reader header(chunk(type));

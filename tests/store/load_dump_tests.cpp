@@ -217,6 +217,61 @@ TEST_F(LoadDumpTest, AFileThatCannotBeReadLeavesAnEmptyUnnamedBuffer) {
   EXPECT_EQ(DumpBuffer.BufferLabel, "<EMPTY>");
 }
 
+// A Standard MIDI File of one track holding `events` (delta time, event, ...).
+std::string MidiFile(std::string_view events) {
+  const auto length = static_cast<std::uint32_t>(events.size());
+  std::string file("MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk", 18);
+  for (int shift = 24; shift >= 0; shift -= 8) file += static_cast<char>(length >> shift);
+  return file + std::string(events);
+}
+
+TEST_F(LoadDumpTest, AMidiFileIsReadForItsMessagesOrRefusedWithItsReason) {
+  const std::string endOfTrack("\x00\xFF\x2F\x00", 4);
+  const std::string good = MidiFile(std::string("\x00\xF0\x03\x7D\x01\xF7", 6) +
+                                    std::string("\x10\x90\x3C\x40\x10\x3E\x40", 7) +
+                                    std::string("\x00\xF0\x02\x02\xF7", 5) + endOfTrack);
+  struct Case {
+    std::string title;
+    std::string file;
+    std::string dump;       // what the buffer holds afterwards
+    std::string label;      // the status line's label afterwards
+    std::string message;    // shown on row 24, or empty
+    bool saveDialog;
+  };
+  const std::vector<Case> cases = {
+      {"its messages, offered for saving", good, "\xF0\x7D\x01\xF7\xF0\x02\xF7", "CONV.MEX",
+       "", true},
+      {"a track whose length runs past the end", good.substr(0, good.size() - 3), "", "<EMPTY>",
+       " Sorry, SONG.MEX can not be read: a chunk runs past the end of the file ",
+       false},
+      {"no track", good.substr(0, 14), "", "<EMPTY>",
+       " Sorry, SONG.MEX can not be read: no MTrk track ", false},
+      {"no exclusive event", MidiFile(std::string("\x00\x90\x3C\x40", 4) + endOfTrack), "",
+       "<EMPTY>", " Sorry, this file can not be processed  ", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    fs::remove_all("dumps");
+    testing::WriteFile("dumps/SONG.MEX", c.file);
+    testing::PutDump(testing::Messages(70000));
+    screens.screens.clear();
+    host.input.Key(keys::Enter);
+    if (!c.message.empty()) host.input.Key(keys::Space);
+    if (c.saveDialog) host.input.Text("conv").Key(keys::Enter);
+    LoadDump();
+
+    EXPECT_TRUE(host.input.Exhausted());
+    EXPECT_TRUE(testing::BufferBytes() == c.dump) << "the buffer holds other bytes";
+    EXPECT_EQ(DumpBuffer.BufferLabel, c.label);
+    if (!c.message.empty()) {
+      EXPECT_TRUE(testing::RowShows(screens.screens, 24, c.message));
+    }
+    if (c.saveDialog) {
+      EXPECT_TRUE(testing::ReadFile("dumps/CONV.MEX") == c.dump) << "the saved file differs";
+    }
+  }
+}
+
 TEST(ReadDumpFile, AFileThatIsGoneEmptiesTheBufferAndSaysWhy) {
   testing::TestHost host;
   TakePrimarySegment();
@@ -254,7 +309,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ReadDumpFileFromWhatIsNoFile,
                          ::testing::ValuesIn(testing::HostileFiles()), testing::HostileFileName);
 
 // The real dumps load byte for byte and save again to the same bytes; a file that
-// does not begin with F0 is cut to its bytes from the first F0 to the last F7.
+// does not begin with F0 is cut to its bytes from the first F0 to the last F7, a MIDI
+// file to the messages of its exclusive events.
 TEST(RealDumpFiles, LoadByteForByteAndSaveAgainUnchanged) {
   const fs::path fixtures = testing::FixturesDirectory();
   if (fixtures.empty()) GTEST_SKIP() << "no real dump files beside the project";
@@ -271,10 +327,17 @@ TEST(RealDumpFiles, LoadByteForByteAndSaveAgainUnchanged) {
     Settings.Extension = screenkit::UpperCase(extension.substr(1));
     Settings.DataDirectory = host.Directory().string() + "/";
 
+    // The MIDI file holds its three messages in events of its own: the dump is those
+    // messages, not the file's bytes from its first F0 to its last F7.
     const bool foreign = original.front() != F0;
     const std::string expected =
-        foreign ? original.substr(original.find(F0), original.rfind(F7) - original.find(F0) + 1)
-                : original;
+        extension == ".mid"
+            ? std::string("\xF0\x41\x7F\x42\x12\x40\x00\x7F\x00\x41\xF7"
+                          "\xF0\x41\x7F\x42\x12\x40\x11\x15\x02\x18\xF7"
+                          "\xF0\x41\x7F\x42\x12\x40\x10\x15\x00\x1B\xF7",
+                          33)
+        : foreign ? original.substr(original.find(F0), original.rfind(F7) - original.find(F0) + 1)
+                  : original;
     host.input.Key(keys::Enter);                // the one file in the picker
     host.input.Text("again").Key(keys::Enter);  // the save dialog
     LoadDump();

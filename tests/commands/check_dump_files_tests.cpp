@@ -1,0 +1,181 @@
+#include "commands/check_dump_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "support/test_host.h"
+
+namespace vostrika::commands {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Report {
+  int code = -1;
+  std::string out;
+  std::string errors;
+};
+
+Report Check(const std::vector<std::string>& paths) {
+  std::ostringstream out;
+  std::ostringstream errors;
+  Report report;
+  report.code = CheckDumpFiles(paths, out, errors);
+  report.out = out.str();
+  report.errors = errors.str();
+  return report;
+}
+
+std::string Lines(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (const std::string_view line : lines) text.append(line).append("\n");
+  return text;
+}
+
+TEST(CheckDumpFiles, ReportsEveryMessageAndWhatLiesOutsideThem) {
+  testing::TestHost host;
+  // A GS reset, a clock byte and stray data, a Yamaha message cut off by a note-on, a
+  // demo voice request (a format with no rule here) with a real-time byte inside.
+  testing::WriteFile("mixed.syx", std::string("\xF0\x41\x10\x42\x12\x40\x00\x7F\x00\x41\xF7"
+                                               "\xF8\x01\xF0\x43\x10\x90\x3C\xF0\x7D\x10\xFE"
+                                               "\x01\xF7",
+                                               24));
+  const Report report = Check({"mixed.syx"});
+  EXPECT_EQ(report.out,
+            Lines({"mixed.syx: raw dump, 24 bytes",
+                   "  message 1 at 0, 11 bytes, Roland (41), DT1, device 10, model 42 (GS), address "
+                   "40 00 7F: ok",
+                   "  outside at 11: 2 bytes of stray data",
+                   "  message 2 at 13, 3 bytes, Yamaha (43): cut off",
+                   "  outside at 16: status byte 90 cuts message 2 off",
+                   "  outside at 17: 1 byte of stray data",
+                   "  message 3 at 18, 6 bytes, non-commercial (7D): no rule",
+                   "  outside at 21: real-time byte FE inside message 3",
+                   "  summary: 3 messages: 1 ok, 1 cut off, 1 no rule; 5 bytes outside messages; "
+                   "damaged"}));
+  EXPECT_EQ(report.code, CheckFoundDamage);
+  EXPECT_EQ(report.errors, "");
+}
+
+struct RealCase {
+  std::string file;
+  std::string read;     // the file's first line, after its name
+  std::string summary;  // its last line
+  std::vector<std::string> inReport;
+};
+
+TEST(CheckDumpFiles, EveryRealDumpIsSoundWithItsPatchNames) {
+  const fs::path fixtures = testing::FixturesDirectory();
+  if (fixtures.empty()) GTEST_SKIP() << "no real dump files beside the project";
+  const std::vector<RealCase> cases = {
+      {"dx7-dexed01-bank.syx",
+       "raw dump, 4104 bytes",
+       "1 message: 1 ok; sound",
+       {"DX7 32-voice bank: ok; names \"Say Again.\" \"LAURIE\"", "\"LFO SWEEP\"\n"}},
+      {"dx7-init-voice.syx",
+       "raw dump, 163 bytes",
+       "1 message: 1 ok; sound",
+       {"DX7 single voice: ok; names \"INIT VOICE\"\n"}},
+      {"roland-jv880-multi.syx",
+       "raw dump, 410 bytes",
+       "9 messages: 9 ok; sound",
+       {"address 00 00 10 00: ok; names \"INITIAL DATA\"\n", "message 9 at 364, 46 bytes"}},
+      {"kawai-k4-a401-bank.syx",
+       "raw dump, 15123 bytes",
+       "1 message: 1 ok; sound",
+       {"K4 all patches: ok; names \"Melo Vox 1\" \"Gen'Sister\""}},
+      {"kawai-k1-rimsnare.syx",
+       "raw dump, 97 bytes",
+       "1 message: 1 ok; sound",
+       {"K1 single: ok; names \"Rim+Snare\"\n"}},
+      {"matrix1000-bnk000.syx",
+       "raw dump, 27500 bytes",
+       "100 messages: 100 ok; sound",
+       {"patch 0: ok; names \"BNK0: 00\"\n", "patch 99: ok; names \"BNK0: 99\"\n"}},
+      {"emu-planetphatt-instruments.syx",
+       "raw dump, 6740 bytes",
+       "1 message: 1 no rule; sound",
+       {"E-mu (18): no rule\n"}},
+      {"gs-drum-part-change.mid",
+       "Standard MIDI File with 3 sysex events, 33 bytes",
+       "3 messages: 3 ok; sound",
+       {"message 3 at 22, 11 bytes, Roland (41), DT1, device 7F, model 42 (GS)"}},
+  };
+  std::vector<std::string> all;
+  for (const RealCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = (fixtures / c.file).string();
+    all.push_back(path);
+    const Report report = Check({path});
+    EXPECT_EQ(report.code, CheckSound);
+    EXPECT_EQ(report.out.substr(0, report.out.find('\n')), path + ": " + c.read);
+    EXPECT_NE(report.out.find("  summary: " + c.summary + "\n"), std::string::npos) << report.out;
+    for (const std::string& text : c.inReport) {
+      EXPECT_NE(report.out.find(text), std::string::npos) << text;
+    }
+  }
+  EXPECT_EQ(Check(all).code, CheckSound);
+}
+
+TEST(CheckDumpFiles, DamagedCopiesOfRealDumpsAndUnreadableFilesSetTheExitCode) {
+  const fs::path fixtures = testing::FixturesDirectory();
+  if (fixtures.empty()) GTEST_SKIP() << "no real dump files beside the project";
+  testing::TestHost host;
+  const std::string bank = testing::ReadFile(fixtures / "dx7-dexed01-bank.syx");
+  const std::string matrix = testing::ReadFile(fixtures / "matrix1000-bnk000.syx");
+  const std::string midi = testing::ReadFile(fixtures / "gs-drum-part-change.mid");
+
+  std::string changed = bank;
+  ++changed[200];  // a data byte, under the old checksum
+  testing::WriteFile("changed.syx", changed);
+  testing::WriteFile("cut.syx", bank.substr(0, 3000));
+  std::string oneBad = matrix;
+  oneBad[49 * 275 + 20] = static_cast<char>(oneBad[49 * 275 + 20] ^ 0x01);
+  testing::WriteFile("one-bad.syx", oneBad);
+  testing::WriteFile("short.syx", bank.substr(0, 4000) + "\xF7");
+  testing::WriteFile("foreign.syx", "HEADER" + bank + "tail");
+  testing::WriteFile("broken.mid", midi.substr(0, 200));
+  testing::WriteFile("empty.syx", "");
+
+  struct Case {
+    std::string file;
+    int code;
+    std::vector<std::string> inReport;
+  };
+  const std::vector<Case> cases = {
+      {"changed.syx", CheckFoundDamage, {"bad checksum (stored 58, computed 57)", "; damaged\n"}},
+      {"cut.syx", CheckFoundDamage, {"message 1 at 0, 3000 bytes, Yamaha (43), DX7 32-voice bank: cut off"}},
+      {"one-bad.syx",
+       CheckFoundDamage,
+       {"message 50 at 13475, 275 bytes", "patch 49: bad checksum (stored",
+        "100 messages: 99 ok, 1 bad checksum; damaged"}},
+      {"short.syx", CheckFoundDamage, {"DX7 32-voice bank: wrong length (expected 4104)"}},
+      {"foreign.syx",
+       CheckSound,
+       {"foreign.syx: foreign file with 6 bytes of header and 4 after the last F7, 4104 bytes\n"}},
+      {"broken.mid",
+       CheckUnreadable,
+       {"broken.mid: not read: a chunk runs past the end of the file\n"}},
+      {"empty.syx", CheckUnreadable, {"empty.syx: not read: the file is empty\n"}},
+      {"missing.syx", CheckUnreadable, {"missing.syx: not read: No such file or directory\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Report report = Check({c.file});
+    EXPECT_EQ(report.code, c.code);
+    for (const std::string& text : c.inReport) {
+      EXPECT_NE(report.out.find(text), std::string::npos) << text << "\n" << report.out;
+    }
+    EXPECT_EQ(report.errors.empty(), c.code != CheckUnreadable) << report.errors;
+  }
+  // The worst file decides, and every file is still reported.
+  const Report several = Check({"foreign.syx", "missing.syx", "changed.syx"});
+  EXPECT_EQ(several.code, CheckUnreadable);
+  EXPECT_NE(several.out.find("changed.syx: raw dump"), std::string::npos);
+  EXPECT_EQ(Check({"foreign.syx", "changed.syx"}).code, CheckFoundDamage);
+}
+
+}  // namespace
+}  // namespace vostrika::commands
