@@ -3,7 +3,6 @@
 // The save replaces the file whole (temporary file, flush to the disk, rename), so it
 // is timed on the wall clock, flush included.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "store/dump_buffer.h"
 #include "store/load_dump.h"
 #include "store/save_dump.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -20,25 +20,6 @@ using vostrika::store::DumpFileRead;
 
 constexpr std::size_t DumpBytes = 260000;
 constexpr std::size_t MessageBytes = 100;
-
-// A scratch directory under the temporary directory, removed at the end.
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "dump-file-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) directory_ = pattern;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    if (!directory_.empty()) fs::remove_all(directory_, ignored);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const fs::path& Directory() const { return directory_; }
-
- private:
-  fs::path directory_;
-};
 
 // A dump file of messages of 100 bytes each, F0 to F7.
 fs::path WriteFullDump(const fs::path& directory) {
@@ -56,7 +37,7 @@ fs::path WriteFullDump(const fs::path& directory) {
 }
 
 void LoadFullDump(benchmark::State& state) {
-  const Scratch scratch;
+  const ScratchDirectory scratch("dump-file-bench");
   const fs::path file = WriteFullDump(scratch.Directory());
   vostrika::store::TakePrimarySegment();
   for (auto _ : state) {
@@ -72,7 +53,7 @@ void LoadFullDump(benchmark::State& state) {
 BENCHMARK(LoadFullDump)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void SaveFullDump(benchmark::State& state) {
-  const Scratch scratch;
+  const ScratchDirectory scratch("dump-file-bench");
   vostrika::store::TakePrimarySegment();
   if (vostrika::store::ReadDumpFile(WriteFullDump(scratch.Directory()).string()) !=
       DumpFileRead::Loaded) {

@@ -1,4 +1,5 @@
-// Random files through the load and its conversion of foreign files. After every
+// Random files through the load and its conversion of foreign files and Standard MIDI
+// Files. After every
 // read the dump buffer must hold what a plain model of the rules says: the outcome,
 // the current segment, the byte count, exactly the slots 0..current, and the bytes.
 //
@@ -19,6 +20,7 @@
 
 #include "store/dump_buffer.h"
 #include "store/load_dump.h"
+#include "sysex/standard_midi_file.h"
 
 namespace {
 
@@ -71,10 +73,44 @@ struct Expected {
   std::vector<std::uint8_t> dump;
 };
 
+// A dump of `size` bytes fills the segments one after another; one that ends at a
+// segment's end leaves that segment current.
+void PlaceWhole(Expected& expected, std::size_t size) {
+  expected.currentSegment = static_cast<int>((size - 1) / Segment);
+  expected.byteCount = size - Segment * static_cast<std::size_t>(expected.currentSegment);
+}
+
+// A Standard MIDI File: its messages, as the reader takes them out, fill the buffer.
+Expected MidiFileModel(const std::vector<std::uint8_t>& file) {
+  Expected expected;
+  const vostrika::sysex::StandardMidiFileReading reading =
+      vostrika::sysex::ReadStandardMidiFile(file);
+  if (!reading.file) {
+    expected.outcome = DumpFileRead::Unreadable;
+    return expected;
+  }
+  const std::vector<std::uint8_t>& dump = reading.file->dump;
+  if (dump.empty()) {
+    expected.outcome = DumpFileRead::NotProcessable;
+    return expected;
+  }
+  if (dump.size() > Capacity) {
+    expected.outcome = DumpFileRead::TooMuch;
+    expected.byteCount = Segment;
+    expected.dump.assign(dump.begin(), dump.begin() + Segment);
+    return expected;
+  }
+  expected.outcome = DumpFileRead::Converted;
+  PlaceWhole(expected, dump.size());
+  expected.dump = dump;
+  return expected;
+}
+
 // The rules told plainly, over the whole file at once.
 Expected Model(const std::vector<std::uint8_t>& file) {
   Expected expected;
   if (file.empty()) return expected;
+  if (vostrika::sysex::IsStandardMidiFile(file)) return MidiFileModel(file);
   std::size_t start = 0;
   const bool converted = file[0] != F0;
   if (converted) {
@@ -91,9 +127,8 @@ Expected Model(const std::vector<std::uint8_t>& file) {
     expected.dump.assign(data.begin(), data.begin() + Segment);
     return expected;
   }
-  expected.currentSegment = static_cast<int>((data.size() - 1) / Segment);
+  PlaceWhole(expected, data.size());
   const std::size_t lastStart = Segment * static_cast<std::size_t>(expected.currentSegment);
-  expected.byteCount = data.size() - lastStart;
   expected.dump = data;
   expected.outcome = DumpFileRead::Loaded;
   if (!converted) return expected;

@@ -1,10 +1,9 @@
-#include "commands/check_dump_files.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
 
+#include "commands/check_dump_files.h"
 #include "support/test_host.h"
 
 namespace vostrika::commands {
@@ -39,22 +38,23 @@ TEST(CheckDumpFiles, ReportsEveryMessageAndWhatLiesOutsideThem) {
   // A GS reset, a clock byte and stray data, a Yamaha message cut off by a note-on, a
   // demo voice request (a format with no rule here) with a real-time byte inside.
   testing::WriteFile("mixed.syx", std::string("\xF0\x41\x10\x42\x12\x40\x00\x7F\x00\x41\xF7"
-                                               "\xF8\x01\xF0\x43\x10\x90\x3C\xF0\x7D\x10\xFE"
-                                               "\x01\xF7",
-                                               24));
+                                              "\xF8\x01\xF0\x43\x10\x90\x3C\xF0\x7D\x10\xFE"
+                                              "\x01\xF7",
+                                              24));
   const Report report = Check({"mixed.syx"});
-  EXPECT_EQ(report.out,
-            Lines({"mixed.syx: raw dump, 24 bytes",
-                   "  message 1 at 0, 11 bytes, Roland (41), DT1, device 10, model 42 (GS), address "
-                   "40 00 7F: ok",
-                   "  outside at 11: 2 bytes of stray data",
-                   "  message 2 at 13, 3 bytes, Yamaha (43): cut off",
-                   "  outside at 16: status byte 90 cuts message 2 off",
-                   "  outside at 17: 1 byte of stray data",
-                   "  message 3 at 18, 6 bytes, non-commercial (7D): no rule",
-                   "  outside at 21: real-time byte FE inside message 3",
-                   "  summary: 3 messages: 1 ok, 1 cut off, 1 no rule; 5 bytes outside messages; "
-                   "damaged"}));
+  EXPECT_EQ(
+      report.out,
+      Lines({"mixed.syx: raw dump, 24 bytes",
+             "  message 1 at 0, 11 bytes, Roland (41), DT1, device 10, model 42 (GS), address "
+             "40 00 7F: ok",
+             "  outside at 11: 2 bytes of stray data",
+             "  message 2 at 13, 3 bytes, Yamaha (43): cut off",
+             "  outside at 16: status byte 90 cuts message 2 off",
+             "  outside at 17: 1 byte of stray data",
+             "  message 3 at 18, 6 bytes, non-commercial (7D): no rule",
+             "  outside at 21: real-time byte FE inside message 3",
+             "  summary: 3 messages: 1 ok, 1 cut off, 1 no rule; 5 bytes outside messages; "
+             "damaged"}));
   EXPECT_EQ(report.code, CheckFoundDamage);
   EXPECT_EQ(report.errors, "");
 }
@@ -146,7 +146,9 @@ TEST(CheckDumpFiles, DamagedCopiesOfRealDumpsAndUnreadableFilesSetTheExitCode) {
   };
   const std::vector<Case> cases = {
       {"changed.syx", CheckFoundDamage, {"bad checksum (stored 58, computed 57)", "; damaged\n"}},
-      {"cut.syx", CheckFoundDamage, {"message 1 at 0, 3000 bytes, Yamaha (43), DX7 32-voice bank: cut off"}},
+      {"cut.syx",
+       CheckFoundDamage,
+       {"message 1 at 0, 3000 bytes, Yamaha (43), DX7 32-voice bank: cut off"}},
       {"one-bad.syx",
        CheckFoundDamage,
        {"message 50 at 13475, 275 bytes", "patch 49: bad checksum (stored",

@@ -233,17 +233,16 @@ TEST_F(LoadDumpTest, AMidiFileIsReadForItsMessagesOrRefusedWithItsReason) {
   struct Case {
     std::string title;
     std::string file;
-    std::string dump;       // what the buffer holds afterwards
-    std::string label;      // the status line's label afterwards
-    std::string message;    // shown on row 24, or empty
+    std::string dump;     // what the buffer holds afterwards
+    std::string label;    // the status line's label afterwards
+    std::string message;  // shown on row 24, or empty
     bool saveDialog;
   };
   const std::vector<Case> cases = {
-      {"its messages, offered for saving", good, "\xF0\x7D\x01\xF7\xF0\x02\xF7", "CONV.MEX",
-       "", true},
+      {"its messages, offered for saving", good, "\xF0\x7D\x01\xF7\xF0\x02\xF7", "CONV.MEX", "",
+       true},
       {"a track whose length runs past the end", good.substr(0, good.size() - 3), "", "<EMPTY>",
-       " Sorry, SONG.MEX can not be read: a chunk runs past the end of the file ",
-       false},
+       " Sorry, SONG.MEX can not be read: a chunk runs past the end of the file ", false},
       {"no track", good.substr(0, 14), "", "<EMPTY>",
        " Sorry, SONG.MEX can not be read: no MTrk track ", false},
       {"no exclusive event", MidiFile(std::string("\x00\x90\x3C\x40", 4) + endOfTrack), "",
@@ -331,11 +330,11 @@ TEST(RealDumpFiles, LoadByteForByteAndSaveAgainUnchanged) {
     // messages, not the file's bytes from its first F0 to its last F7.
     const bool foreign = original.front() != F0;
     const std::string expected =
-        extension == ".mid"
-            ? std::string("\xF0\x41\x7F\x42\x12\x40\x00\x7F\x00\x41\xF7"
-                          "\xF0\x41\x7F\x42\x12\x40\x11\x15\x02\x18\xF7"
-                          "\xF0\x41\x7F\x42\x12\x40\x10\x15\x00\x1B\xF7",
-                          33)
+        extension == ".mid" ? std::string(
+                                  "\xF0\x41\x7F\x42\x12\x40\x00\x7F\x00\x41\xF7"
+                                  "\xF0\x41\x7F\x42\x12\x40\x11\x15\x02\x18\xF7"
+                                  "\xF0\x41\x7F\x42\x12\x40\x10\x15\x00\x1B\xF7",
+                                  33)
         : foreign ? original.substr(original.find(F0), original.rfind(F7) - original.find(F0) + 1)
                   : original;
     host.input.Key(keys::Enter);                // the one file in the picker

@@ -53,10 +53,7 @@ TEST(SplitMessages, FindsEachMessageAndEveryByteOutsideThem) {
        "F0 41 10 F0 43 F7",
        {{0, 3, "F0 41 10", false}, {3, 3, "F0 43 F7", true}},
        {}},
-      {"the dump ends inside a message",
-       "F0 43 00 09",
-       {{0, 4, "F0 43 00 09", false}},
-       {}},
+      {"the dump ends inside a message", "F0 43 00 09", {{0, 4, "F0 43 00 09", false}}, {}},
       {"no message at all", "F7 01 02", {}, {{0, 3, OutsideKind::StrayData, 0}}},
   };
   for (const SplitCase& c : cases) {
