@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/check_dump_files.h"
 #include "commands/command_line.h"
 #include "commands/list_requests.h"
 #include "commands/messages.h"
@@ -148,6 +149,8 @@ int main(int argc, char** argv) {
       return 0;
     case commands::Action::ListRequests:
       return commands::ListRequests(std::cout, std::cerr);
+    case commands::Action::Check:
+      return commands::CheckDumpFiles(line.words, std::cout, std::cerr);
     case commands::Action::Screen:
       break;
   }

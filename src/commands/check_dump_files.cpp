@@ -123,7 +123,7 @@ int CheckOneFile(const std::string& path, std::ostream& out, std::ostream& error
   const std::string whyNot = WhyNotRead(outcome, source, error);
   if (!whyNot.empty()) {
     out << path << ": not read: " << whyNot << '\n';
-    errors << "vostrika: " << path << " can not be read: " << whyNot << '\n';
+    Say(errors, path + " can not be read: " + whyNot);
     return CheckUnreadable;
   }
   const std::vector<std::uint8_t> dump = BufferDump();

@@ -9,11 +9,13 @@
 #include <span>
 #include <string>
 
+#include "commands/messages.h"
+
 namespace vostrika::commands {
 
-inline constexpr int CheckSound = 0;
-inline constexpr int CheckFoundDamage = 1;  // some message is damaged
-inline constexpr int CheckUnreadable = 2;   // some file could not be read
+inline constexpr int CheckSound = DoneExitCode;
+inline constexpr int CheckFoundDamage = FailedExitCode;   // some message is damaged
+inline constexpr int CheckUnreadable = UnusableExitCode;  // some file could not be read
 
 // Writes the report on `out` and the reasons of files that cannot be read on `errors`;
 // returns the exit code, the highest that any file earned.

@@ -63,6 +63,13 @@ constexpr std::array Options{
                  [](ParseState& state, const char*) {
                    ChooseAction(state, Action::ListRequests, "--list-requests");
                  }},
+    OptionRecord{
+        "check", '\0', nullptr,
+        "check that each FILE given after the options is a\n"
+        "whole dump: one line for each message (its maker,\n"
+        "what it is, ok or the damage, its patch names),\n"
+        "then end; 0 all sound, 1 damage, 2 a file unread",
+        [](ParseState& state, const char*) { ChooseAction(state, Action::Check, "--check"); }},
 };
 
 // getopt_long reports a long-only option by a value beyond every character.
@@ -139,6 +146,10 @@ std::string RefusedOption(int optionValue, std::string_view word) {
 }
 
 void CheckOperands(ParseState& state) {
+  if (state.line.action == Action::Check) {
+    if (state.line.words.empty()) Refuse(state, "option '--check' needs at least one FILE");
+    return;
+  }
   if (state.line.action == Action::Screen || state.line.words.empty()) return;
   Refuse(state, "'" + state.line.words.front() +
                     "' is a word of the full-screen program, not taken with '" +
@@ -212,6 +223,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 std::string UsageText() {
   std::string text =
       "Usage: vostrika [OPTION]... [TEST] [/NM]\n"
+      "  or:  vostrika --check FILE...\n"
       "A librarian for MIDI system-exclusive dumps: requests, receives, saves and sends\n"
       "them through an MPU-401 style interface. Without an option that asks for\n"
       "something else, the full-screen program starts (a terminal of 80x25 or more).\n"

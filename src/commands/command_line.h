@@ -17,13 +17,15 @@ enum class Action {
   Screen,        // the full-screen program
   ListPorts,     // --list-ports
   ListRequests,  // --list-requests
+  Check,         // --check: the operands are the dump files to check
 };
 
 struct CommandLine {
   Action action = Action::Screen;
   bool help = false;
   bool version = false;
-  std::vector<std::string> words;  // the operands: the full-screen program's words
+  // The operands: the full-screen program's words, or the files of --check.
+  std::vector<std::string> words;
   std::optional<std::string> portArgument;
   std::optional<std::string> directory;  // -C: work as if started there
   // Not empty: the command line cannot be used; one line naming what is wrong.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The built program's command line as a shell user meets it, with no terminal: help and
 # version on stdout, a refused option as one line naming it and the hint to --help on
-# stderr with exit code 2, -C for the directory to work in, --list-requests, and the
-# full-screen program's words still taken as operands.
+# stderr with exit code 2, -C for the directory to work in, --list-requests, --check, and
+# the full-screen program's words still taken as operands.
 #
 #   command_line_program_tests.sh PROGRAM
 set -uo pipefail
@@ -54,6 +54,20 @@ expect 0 "$listed" "" --list-requests --directory=../bank
 expect 2 "" "vostrika: VOSTRIKA.DRQ not in current directory" --list-requests
 expect 2 "" "vostrika: cannot change to directory '$scratch/none': No such file or directory" \
   -C "$scratch/none" --list-requests
+
+# --check in a directory given with -C: a sound dump, a damaged one, one that is not there.
+printf '\xF0\x41\x10\x42\x12\x40\x00\x7F\x00\x41\xF7' >"$scratch/bank/reset.syx"
+printf '\xF0\x41\x10\x42\x12\x40\x00\x7F\x00\x42\xF7' >"$scratch/bank/changed.syx"
+reset_report="reset.syx: raw dump, 11 bytes
+  message 1 at 0, 11 bytes, Roland (41), DT1, device 10, model 42 (GS), address 40 00 7F: ok
+  summary: 1 message: 1 ok; sound"
+expect 0 "$reset_report" "" -C "$scratch/bank" --check reset.syx
+run -C "$scratch/bank" --check reset.syx changed.syx
+[[ $code -eq 1 && $out == *"bad checksum (stored 42, computed 41)"* ]] ||
+  fail "--check of a changed dump ended with $code: $out"
+expect 2 "$reset_report"$'\n'"gone.syx: not read: No such file or directory" \
+  "vostrika: gone.syx can not be read: No such file or directory" \
+  -C "$scratch/bank" --check reset.syx gone.syx
 
 # The full-screen program's words, also one that looks like an option after "--", reach
 # the full-screen program, which then refuses for want of a terminal.

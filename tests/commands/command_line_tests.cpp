@@ -14,6 +14,7 @@ std::string Described(const CommandLine& line) {
   if (!line.error.empty()) add("error=" + line.error);
   if (line.action == Action::ListPorts) add("list-ports");
   if (line.action == Action::ListRequests) add("list-requests");
+  if (line.action == Action::Check) add("check");
   if (line.help) add("help");
   if (line.version) add("version");
   if (line.portArgument) add("port=" + *line.portArgument);
@@ -60,6 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"ListRequestsInADirectory",
                   {"-C", "bank", "--list-requests"},
                   "list-requests directory=bank"},
+        ParseCase{"CheckTakesTheOperandsAsFiles",
+                  {"--check", "bank.syx", "-C", "dumps", "song.mid"},
+                  "check directory=dumps word=bank.syx word=song.mid"},
+        ParseCase{"CheckWithoutAFile",
+                  {"--check"},
+                  "error=option '--check' needs at least one FILE check"},
         // The full-screen program's words stay operands, wherever the options stand.
         ParseCase{"ScreenWords", {"TEST", "--port=demo", "/NM"}, "port=demo word=TEST word=/NM"},
         ParseCase{"LowerCaseTestIsAWordToo", {"test"}, "word=test"},
@@ -102,8 +109,9 @@ TEST(CommandLine, ParsesAfreshEachTime) {
 
 TEST(Usage, ShowsEveryOptionInEachOfItsForms) {
   const std::string usage = UsageText();
-  for (const char* form : {"-h, --help", "-V, --version", "-p, --port=PORT", "-l, --list-ports",
-                           "-C, --directory=DIR", "    --list-requests", "TEST", "/NM"}) {
+  for (const char* form :
+       {"-h, --help", "-V, --version", "-p, --port=PORT", "-l, --list-ports", "-C, --directory=DIR",
+        "    --list-requests", "    --check", "TEST", "/NM"}) {
     EXPECT_NE(usage.find(form), std::string::npos) << form;
   }
   std::size_t lineStart = 0;
