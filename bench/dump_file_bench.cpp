@@ -63,7 +63,11 @@ void SaveFullDump(benchmark::State& state) {
   const std::string target = (scratch.Directory() / "SAVED.MEX").string();
   for (auto _ : state) {
     std::string error;
-    if (!vostrika::store::WriteDumpFile(target, &error)) {
+    state.PauseTiming();
+    fs::remove(target);
+    state.ResumeTiming();
+    if (vostrika::store::WriteDumpFile(target, &error) !=
+        vostrika::platform::dosfs::NewFileOutcome::Written) {
       state.SkipWithError(error.c_str());
       break;
     }

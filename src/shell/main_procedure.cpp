@@ -1,5 +1,6 @@
 #include "shell/main_procedure.h"
 
+#include "platform/dos/file_replacement.h"
 #include "platform/dos/memory.h"
 #include "platform/dos/program_end.h"
 #include "platform/terminal/console.h"
@@ -23,6 +24,13 @@ constexpr std::string_view NoMemoryMessage = " Sorry, not enough memory availabl
 constexpr int NoMemoryExitCode = 0;
 // The name as the start-up looks for it; names are found whatever their case.
 constexpr std::string_view ParameterFileSearchName = "vostrika.PRM";
+
+// What a save or a Setup command left behind when it was killed half way: in the dump
+// directory, and in the current one, where the parameter file is written.
+void RemoveAbandonedTemporaries() {
+  platform::dosfs::RemoveAbandonedTemporaries(settings::Settings.DataDirectory);
+  if (!settings::Settings.DataDirectory.empty()) platform::dosfs::RemoveAbandonedTemporaries("");
+}
 
 void CheckMemory() {
   if (platform::LargestFreeBlock() >= store::SegmentSize) return;
@@ -49,6 +57,7 @@ void StartShell() {
   ShowAboutBox();
   QuitRequested = false;
   if (screenkit::FileExists(ParameterFileSearchName)) settings::ReadParameterFile();
+  RemoveAbandonedTemporaries();
   BuildMainMenu();
 }
 

@@ -60,20 +60,11 @@ std::string CompleteName(std::string saveName) {
   return Cut(std::move(saveName), SaveNameLength);
 }
 
-}  // namespace
-
-bool WriteDumpFile(std::string_view path, std::string* error) {
-  const std::vector<std::span<const std::uint8_t>> pieces = ChainPieces();
-  return platform::dosfs::ReplaceFile(path, pieces, error);
-}
-
-void SaveDump() {
-  if (BufferIsEmpty()) return;
-
+// The prompt, again after a name that exists (saying so), until a name that does not or
+// Esc: the name as completed, with `path` the data directory and that name. A `path`
+// that names an existing file on entry is said to exist first.
+std::string AskForName(std::string& path) {
   std::string saveName;
-  settings::SetSetupFieldStyle();
-  // On the first pass the path is the data directory itself, which names no file.
-  std::string path = Settings.DataDirectory + saveName;
   do {
     if (screenkit::FileExists(path)) {
       screenkit::MessageBox(NameTakenColumn, NameTakenRow, screenkit::White, screenkit::Red,
@@ -85,23 +76,48 @@ void SaveDump() {
     saveName = CompleteName(std::move(saveName));
     path = Settings.DataDirectory + saveName;
   } while (screenkit::FileExists(path) && screenkit::LastKey != platform::keys::Escape);
+  return saveName;
+}
 
-  screenkit::FillBackground(ClearedColumn1, ClearedRow1, ClearedColumn2, ClearedRow2);
-  if (screenkit::LastKey == platform::keys::Escape) {
-    SetBufferLabel(EmptyLabel);
-    return;
-  }
+}  // namespace
 
-  saveName = screenkit::UpperCase(saveName);
-  path = Settings.DataDirectory + saveName;
-  std::string error;
-  if (!WriteDumpFile(path, &error)) {
-    // Nothing was written: the dump stays in memory, unnamed, and the user knows.
-    SetBufferLabel(EmptyLabel);
-    screenkit::ShowFileFailure(SaveFailureRow, path, "saved", error);
-    return;
+platform::dosfs::NewFileOutcome WriteDumpFile(std::string_view path, std::string* error) {
+  const std::vector<std::span<const std::uint8_t>> pieces = ChainPieces();
+  return platform::dosfs::WriteNewFile(path, pieces, error);
+}
+
+void SaveDump() {
+  if (BufferIsEmpty()) return;
+
+  settings::SetSetupFieldStyle();
+  // On the first pass the path is the data directory itself, which names no file.
+  std::string path = Settings.DataDirectory;
+  for (;;) {
+    std::string saveName = AskForName(path);
+    screenkit::FillBackground(ClearedColumn1, ClearedRow1, ClearedColumn2, ClearedRow2);
+    if (screenkit::LastKey == platform::keys::Escape) {
+      SetBufferLabel(EmptyLabel);
+      return;
+    }
+
+    saveName = screenkit::UpperCase(saveName);
+    path = Settings.DataDirectory + saveName;
+    std::string error;
+    switch (WriteDumpFile(path, &error)) {
+      case platform::dosfs::NewFileOutcome::Written:
+        SetBufferLabel(saveName);
+        return;
+      case platform::dosfs::NewFileOutcome::Failed:
+        // Nothing was written: the dump stays in memory, unnamed, and the user knows.
+        SetBufferLabel(EmptyLabel);
+        screenkit::ShowFileFailure(SaveFailureRow, path, "saved", error);
+        return;
+      case platform::dosfs::NewFileOutcome::NameTaken:
+        // Another program took the name since it was checked; its file stays, and the
+        // user is asked again as for any name that exists.
+        break;
+    }
   }
-  SetBufferLabel(saveName);
 }
 
 }  // namespace vostrika::store

@@ -5,14 +5,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/file_replacement.h"
+
 namespace vostrika::store {
 
-// Asks for a file name (Esc cancels), refuses names that exist already, writes the
-// file and makes its name the buffer label. An empty buffer is not saved.
+// Asks for a file name (Esc cancels), refuses names that exist already (also one that
+// another program takes while the file is written), writes the file and makes its name
+// the buffer label. An empty buffer is not saved.
 void SaveDump();
 
-// Writes the dump in chain order to the file at `path`, replacing it whole or not at
-// all; the reason of a failure is in `error`.
-bool WriteDumpFile(std::string_view path, std::string* error = nullptr);
+// Writes the dump in chain order to a new file at `path`, whole or not at all; a file
+// that stands under that name, or comes to while this one is written, stays as it is
+// (NameTaken). The reason of a failure is in `error`.
+platform::dosfs::NewFileOutcome WriteDumpFile(std::string_view path, std::string* error = nullptr);
 
 }  // namespace vostrika::store

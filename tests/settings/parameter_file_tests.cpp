@@ -269,6 +269,26 @@ TEST(ParameterFile, NameIsFoundInAnyCaseAndReplacedInPlace) {
             std::string::npos);
 }
 
+// Settings kept elsewhere through a link: Setup rewrites the file the link names, with
+// its permissions, and the next start reads the new values through the same link.
+TEST(ParameterFile, ALinkedFileIsRewrittenWhereItLies) {
+  TestHost host;
+  const fs::path kept = host.Directory() / "config" / "vostrika.prm";
+  WriteFile(kept, "BLOCKDELAY 12\r\n");
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("config/vostrika.prm", host.Directory() / "VOSTRIKA.PRM");
+  Settings = StartValues();
+  ReadParameterFile();
+  Settings.BlockDelay = 99;
+  WriteParameterFile();
+  EXPECT_TRUE(fs::is_symlink(host.Directory() / "VOSTRIKA.PRM"));
+  EXPECT_NE(ReadFile(kept).find("BLOCKDELAY 99   "), std::string::npos);
+  EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  Settings = StartValues();
+  ReadParameterFile();
+  EXPECT_EQ(Settings.BlockDelay, 99);
+}
+
 class ParameterFileThatIsNoFile : public ::testing::TestWithParam<testing::HostileFile> {};
 
 // Start-up neither blocks nor reads on: the start values stay, and a message says why.

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -93,6 +95,27 @@ TEST(StartUp, PaintsTheMainScreenAndReadsTheParameterFileWhenThereIsOne) {
     EXPECT_EQ(fs::exists(host.Directory() / "vostrika.prm"),
               c.fileName != nullptr && std::string(c.fileName) == "vostrika.prm");
   }
+}
+
+// A save or a Setup killed half way left its temporary file; the next start removes
+// it, in the dump directory and beside the parameter file, but not one still written.
+TEST(StartUp, RemovesTheTemporaryFilesOfKilledWrites) {
+  TestHost host;
+  const pid_t killed = fork();
+  if (killed == 0) _exit(0);
+  ASSERT_EQ(waitpid(killed, nullptr, 0), killed);
+  const std::string abandoned = ".vostrika-" + std::to_string(killed) + "-0.tmp";
+  const std::string written = ".vostrika-" + std::to_string(getppid()) + "-0.tmp";
+  WriteFile(host.Directory() / "vostrika.prm",
+            "DEF_DATA_DIR " + host.Directory().string() + "/DUMPS/\r\n");
+  for (const std::string directory : {"", "dumps/"}) {
+    WriteFile(host.Directory() / (directory + abandoned), "half a dump");
+    WriteFile(host.Directory() / (directory + written), "half a dump");
+  }
+  StartShell();
+  EXPECT_EQ(testing::NamesIn(host.Directory()),
+            (std::vector<std::string>{written, "dumps", "vostrika.prm"}));
+  EXPECT_EQ(testing::NamesIn(host.Directory() / "dumps"), std::vector<std::string>{written});
 }
 
 TEST(StartUp, WithLessThanOneSegmentFreeShowsOnlyTheMessageAndEndsWithCode0) {

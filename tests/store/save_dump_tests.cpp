@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <utility>
 
+#include "platform/dos/file_replacement.h"
 #include "platform/terminal/input.h"
 #include "platform/terminal/screen_model.h"
 #include "screenkit/field_input.h"
@@ -134,6 +138,41 @@ TEST_F(SaveDumpTest, AnExistingNameIsRefusedUntilEsc) {
   EXPECT_EQ(DumpBuffer.ByteCount, 200);
   EXPECT_EQ(NamesIn("dumps"), std::vector<std::string>{"dmp0000.mex"});
   EXPECT_EQ(testing::ReadFile("dumps/dmp0000.mex"), "old");
+}
+
+// Two programs save under the same name at once: the other's save lands while this one
+// is on its way to the disk. Neither dump is lost: the other's file stays, and this one
+// hears that the name exists and is asked again.
+TEST_F(SaveDumpTest, ANameThatAnotherProgramTakesMeanwhileIsAskedForAgain) {
+  const std::string mine = testing::Messages(70000);
+  const std::string theirs = testing::Messages(300);
+  testing::PutDump(mine);
+  bool otherSaved = false;  // once: this program's second save runs straight through
+  platform::dosfs::SetBeforeNamingForTesting([&theirs, &otherSaved] {
+    if (std::exchange(otherSaved, true)) return;
+    const pid_t other = fork();
+    if (other == 0) {
+      testing::PutDump(theirs);
+      _exit(WriteDumpFile(Settings.DataDirectory + "DMP0000.MEX") ==
+                    platform::dosfs::NewFileOutcome::Written
+                ? 0
+                : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other save failed";
+  });
+  host.input.Key(keys::Enter).Key(keys::Space).Text("second").Key(keys::Enter);
+  SaveDump();
+
+  EXPECT_TRUE(host.input.Exhausted());
+  ASSERT_GE(screens.screens.size(), 2u);
+  EXPECT_TRUE(Shown({screens.screens[1]}, 19, 22, " Filename already exist ! Try another one ",
+                    Attribute(15, 4)));
+  EXPECT_EQ(NamesIn("dumps"), (std::vector<std::string>{"DMP0000.MEX", "SECOND.MEX"}));
+  EXPECT_TRUE(testing::ReadFile("dumps/DMP0000.MEX") == theirs);
+  EXPECT_TRUE(testing::ReadFile("dumps/SECOND.MEX") == mine);
+  EXPECT_EQ(DumpBuffer.BufferLabel, "SECOND.MEX");
 }
 
 TEST_F(SaveDumpTest, EscOnTheFirstAskingWritesNothing) {

@@ -3,6 +3,7 @@
 #include "devices/display_probe.h"
 #include "devices/mouse.h"
 #include "midiport/port_state.h"
+#include "platform/dos/file_replacement.h"
 #include "platform/dos/memory.h"
 #include "platform/dos/program_end.h"
 #include "platform/dos/program_parameters.h"
@@ -27,6 +28,7 @@ void ResetSystemState() {
   platform::ResetInputForTesting();
   platform::ResetInterruptVectorsForTesting();
   platform::ResetProgramEndForTesting();
+  platform::dosfs::SetBeforeNamingForTesting({});
   platform::SetProgramParameters({});
   platform::SetLargestFreeBlockForTesting(std::nullopt);
   platform::ResetConsoleForTesting();

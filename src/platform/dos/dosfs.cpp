@@ -75,15 +75,6 @@ std::string SizeInWords(std::size_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
-// Why a file of this kind is not read: the system's words for a directory, else what it is.
-std::string NotReadableKind(mode_t mode) {
-  if (S_ISDIR(mode)) return SystemError(EISDIR);
-  if (S_ISFIFO(mode)) return "it is a FIFO, not a file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
-  if (S_ISSOCK(mode)) return "it is a socket, not a file";
-  return "not a regular file";
-}
-
 bool IsDirectory(const std::string& path) {
   struct stat status {};
   return stat(SystemPath(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -261,7 +252,7 @@ bool ReadFile::Open(std::string_view path) {
     return false;
   }
   if (!S_ISREG(status.st_mode)) {
-    lastError_ = NotReadableKind(status.st_mode);
+    lastError_ = NotAFileReason(status.st_mode);
     return false;
   }
   descriptor_ = open(resolved->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -270,7 +261,7 @@ bool ReadFile::Open(std::string_view path) {
     return false;
   }
   if (fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
-    lastError_ = NotReadableKind(status.st_mode);
+    lastError_ = NotAFileReason(status.st_mode);
     Close();
     return false;
   }

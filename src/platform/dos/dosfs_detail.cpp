@@ -1,5 +1,8 @@
 #include "platform/dos/dosfs_detail.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <system_error>
 
 namespace vostrika::platform::dosfs {
@@ -10,6 +13,14 @@ std::string SystemError(int number) {
 
 void SetError(std::string* error, int number) {
   if (error != nullptr) *error = SystemError(number);
+}
+
+std::string NotAFileReason(mode_t mode) {
+  if (S_ISDIR(mode)) return SystemError(EISDIR);
+  if (S_ISFIFO(mode)) return "it is a FIFO, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a file";
+  return "not a regular file";
 }
 
 std::string SystemPath(std::string_view path) {

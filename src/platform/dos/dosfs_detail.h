@@ -2,6 +2,8 @@
 // the path forms that the system calls take.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +14,9 @@ namespace vostrika::platform::dosfs {
 std::string SystemError(int number);
 // Puts them in `error` unless it is null.
 void SetError(std::string* error, int number);
+// Why what stands under a name of this file type (st_mode) is not read or replaced as a
+// file: the system's words for a directory, else what it is.
+std::string NotAFileReason(mode_t mode);
 // The system calls take "." where the system's own paths say "" for the current directory.
 std::string SystemPath(std::string_view path);
 // The path cut after its last '/': the directory part ("" or ending in '/') and the rest.

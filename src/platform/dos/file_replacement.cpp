@@ -1,11 +1,17 @@
 #include "platform/dos/file_replacement.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <optional>
 
 #include "platform/dos/dosfs.h"
 #include "platform/dos/dosfs_detail.h"
@@ -15,6 +21,21 @@ namespace vostrika::platform::dosfs {
 namespace {
 
 constexpr mode_t NewFileMode = 0666;  // the umask takes off what the user wants off
+// ".vostrika-PID-N.tmp": short and hidden, so that it neither passes the length limit of
+// a name nor shows in a file list, and names the process that writes it.
+constexpr std::string_view TemporaryPrefix = ".vostrika-";
+constexpr std::string_view TemporarySuffix = ".tmp";
+// As many as the system itself follows in one path.
+constexpr int LinksFollowedAtMost = 40;
+
+std::function<void()>& BeforeNamingHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+void BeforeNaming() {
+  if (BeforeNamingHook()) BeforeNamingHook()();
+}
 
 bool WriteAll(int descriptor, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
@@ -32,13 +53,11 @@ bool WriteAll(int descriptor, std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-// A new, empty file beside the target, under a short hidden name so that it neither
-// passes the length limit of a name nor shows in a file list.
 int CreateTemporary(const std::string& directory, std::string& temporaryPath) {
   static std::atomic<unsigned> counter{0};
   for (;;) {
-    temporaryPath = directory + ".vostrika-" + std::to_string(getpid()) + "-" +
-                    std::to_string(counter.fetch_add(1)) + ".tmp";
+    temporaryPath = directory + std::string(TemporaryPrefix) + std::to_string(getpid()) + "-" +
+                    std::to_string(counter.fetch_add(1)) + std::string(TemporarySuffix);
     const int descriptor =
         open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
     if (descriptor >= 0 || errno != EEXIST) return descriptor;
@@ -52,36 +71,16 @@ void SyncDirectory(const std::string& directory) {
   close(descriptor);
 }
 
-}  // namespace
-
-bool ReplaceFile(std::string_view path, std::span<const std::span<const std::uint8_t>> pieces,
-                 std::string* error) {
-  const std::optional<std::string> target = ResolveForCreate(path);
-  if (!target) {
-    SetError(error, ENOENT);
-    return false;
-  }
-  const std::string directory(SplitDirectory(*target).first);
-
-  // The replaced file keeps its permissions; one the user may not write stays as it is.
-  struct stat existing {};
-  const bool targetExists = stat(target->c_str(), &existing) == 0;
-  if (targetExists) {
-    if (S_ISDIR(existing.st_mode)) {
-      SetError(error, EISDIR);
-      return false;
-    }
-    if (faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) {
-      SetError(error, errno);
-      return false;
-    }
-  }
-
+// The pieces in a new temporary file in `directory`, on the disk, with the permissions
+// (and, where the system lets it, the owner) of `existing` when there is one. Its path,
+// or none with the reason in `failure`, nothing left behind.
+std::optional<std::string> WriteTemporary(const std::string& directory, FilePieces pieces,
+                                          const struct stat* existing, int& failure) {
   std::string temporaryPath;
   const int descriptor = CreateTemporary(directory, temporaryPath);
   if (descriptor < 0) {
-    SetError(error, errno);
-    return false;
+    failure = errno;
+    return std::nullopt;
   }
   bool written = true;
   for (const auto piece : pieces) {
@@ -90,18 +89,181 @@ bool ReplaceFile(std::string_view path, std::span<const std::span<const std::uin
       break;
     }
   }
-  if (written && targetExists) written = fchmod(descriptor, existing.st_mode & 07777) == 0;
+  if (written && existing != nullptr) {
+    // Only root may give a file away; anyone else's new file stays theirs, and then it
+    // does not take the set-id bits of a file that belonged to someone else.
+    const bool ownerKept = fchown(descriptor, existing->st_uid, existing->st_gid) == 0;
+    written = fchmod(descriptor, existing->st_mode & (ownerKept ? 07777 : 0777)) == 0;
+  }
   if (written) written = fsync(descriptor) == 0;
-  int failure = written ? 0 : errno;
+  failure = written ? 0 : errno;
   if (close(descriptor) != 0 && failure == 0) failure = errno;
-  if (failure == 0 && rename(temporaryPath.c_str(), target->c_str()) != 0) failure = errno;
   if (failure != 0) {
     unlink(temporaryPath.c_str());
+    return std::nullopt;
+  }
+  return temporaryPath;
+}
+
+// The path with every symbolic link of its last component followed: the file it names in
+// the end, which need not exist yet. None (ELOOP) for a chain of links without an end.
+std::optional<std::string> FollowLinks(std::string path) {
+  for (int followed = 0; followed < LinksFollowedAtMost; ++followed) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+    if (length < 0) return path;
+    target.resize(static_cast<std::size_t>(length));
+    // A relative link is relative to the directory that holds it.
+    if (target.empty() || target.front() != '/') {
+      target = std::string(SplitDirectory(path).first) + target;
+    }
+    path = std::move(target);
+  }
+  errno = ELOOP;
+  return std::nullopt;
+}
+
+// Gives the temporary file the name `target` unless something stands there already.
+NewFileOutcome TakeFreeName(const std::string& temporaryPath, const std::string& target,
+                            int& failure) {
+  if (renameat2(AT_FDCWD, temporaryPath.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    return NewFileOutcome::Written;
+  }
+  failure = errno;
+  // A file system that cannot rename this way (NFS) can still make a second name, which
+  // is refused just as well when the name is taken.
+  if (failure == EINVAL || failure == ENOSYS) {
+    if (link(temporaryPath.c_str(), target.c_str()) == 0) {
+      unlink(temporaryPath.c_str());
+      return NewFileOutcome::Written;
+    }
+    failure = errno;
+  }
+  return failure == EEXIST ? NewFileOutcome::NameTaken : NewFileOutcome::Failed;
+}
+
+// The process id in a temporary file's name, or none when the name is not one.
+std::optional<pid_t> WriterOf(std::string_view name) {
+  if (!name.starts_with(TemporaryPrefix) || !name.ends_with(TemporarySuffix)) return std::nullopt;
+  name.remove_prefix(TemporaryPrefix.size());
+  name.remove_suffix(TemporarySuffix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + dash, pid);
+  if (error != std::errc{} || end != name.data() + dash || pid <= 0) return std::nullopt;
+  unsigned number = 0;
+  const auto [numberEnd, numberError] =
+      std::from_chars(name.data() + dash + 1, name.data() + name.size(), number);
+  if (numberError != std::errc{} || numberEnd != name.data() + name.size()) return std::nullopt;
+  return pid;
+}
+
+}  // namespace
+
+bool ReplaceFile(std::string_view path, FilePieces pieces, std::string* error) {
+  const std::optional<std::string> named = ResolveForCreate(path);
+  if (!named) {
+    SetError(error, ENOENT);
+    return false;
+  }
+  // Through a link to the file it names, which is replaced beside itself: the user's link
+  // stays a link, and the file it points to gets the new content.
+  const std::optional<std::string> target = FollowLinks(*named);
+  if (!target) {
+    SetError(error, errno);
+    return false;
+  }
+  const std::string directory(SplitDirectory(*target).first);
+
+  // The replaced file keeps its permissions; one the user may not write stays as it is,
+  // and so does anything that is not a file (a device is never replaced by one).
+  struct stat existing {};
+  const bool targetExists = stat(target->c_str(), &existing) == 0;
+  if (targetExists) {
+    if (!S_ISREG(existing.st_mode)) {
+      if (error != nullptr) *error = NotAFileReason(existing.st_mode);
+      return false;
+    }
+    if (faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) {
+      SetError(error, errno);
+      return false;
+    }
+  }
+
+  int failure = 0;
+  const std::optional<std::string> temporaryPath =
+      WriteTemporary(directory, pieces, targetExists ? &existing : nullptr, failure);
+  if (!temporaryPath) {
     SetError(error, failure);
+    return false;
+  }
+  BeforeNaming();
+  if (rename(temporaryPath->c_str(), target->c_str()) != 0) {
+    SetError(error, errno);
+    unlink(temporaryPath->c_str());
     return false;
   }
   SyncDirectory(directory);
   return true;
+}
+
+NewFileOutcome WriteNewFile(std::string_view path, FilePieces pieces, std::string* error) {
+  const std::optional<std::string> target = ResolveForCreate(path);
+  if (!target) {
+    SetError(error, ENOENT);
+    return NewFileOutcome::Failed;
+  }
+  struct stat existing {};
+  if (lstat(target->c_str(), &existing) == 0) {
+    SetError(error, EEXIST);
+    return NewFileOutcome::NameTaken;
+  }
+  const std::string directory(SplitDirectory(*target).first);
+  int failure = 0;
+  const std::optional<std::string> temporaryPath =
+      WriteTemporary(directory, pieces, nullptr, failure);
+  if (!temporaryPath) {
+    SetError(error, failure);
+    return NewFileOutcome::Failed;
+  }
+  BeforeNaming();
+  const NewFileOutcome outcome = TakeFreeName(*temporaryPath, *target, failure);
+  if (outcome != NewFileOutcome::Written) {
+    unlink(temporaryPath->c_str());
+    SetError(error, failure);
+    return outcome;
+  }
+  SyncDirectory(directory);
+  return outcome;
+}
+
+void RemoveAbandonedTemporaries(std::string_view directory) {
+  std::string asDirectory(directory);
+  if (!asDirectory.empty() && asDirectory.back() != '/') asDirectory += '/';
+  const std::optional<std::string> resolved = Resolve(asDirectory);
+  if (!resolved) return;
+  DIR* listing = opendir(SystemPath(*resolved).c_str());
+  if (listing == nullptr) return;
+  const int descriptor = dirfd(listing);
+  while (const dirent* entry = readdir(listing)) {
+    const std::optional<pid_t> writer = WriterOf(entry->d_name);
+    // A process that may not be signalled (another user's) still runs: its file stays.
+    if (!writer || *writer == getpid() || kill(*writer, 0) == 0 || errno != ESRCH) continue;
+    struct stat status {};
+    if (fstatat(descriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode)) {
+      continue;
+    }
+    unlinkat(descriptor, entry->d_name, 0);
+  }
+  closedir(listing);
+}
+
+void SetBeforeNamingForTesting(std::function<void()> hook) {
+  BeforeNamingHook() = std::move(hook);
 }
 
 }  // namespace vostrika::platform::dosfs

@@ -1,19 +1,37 @@
-// Writing a file whole or not at all: the dump files and the parameter file are replaced
-// through a temporary file beside the target, so a failed or interrupted write never
-// leaves half a file behind.
+// Writing a file whole or not at all: the dump files and the parameter file are written
+// to a temporary file beside the target, flushed to the disk, and only then given the
+// target's name, so a failed or interrupted write never leaves half a file behind.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace vostrika::platform::dosfs {
 
-// Writes the pieces, in order, to a temporary file in the target's directory, flushes
-// it to the disk and renames it over the target. On failure nothing is left behind and
-// the target is as it was; the reason is in `error` (the system's words).
-bool ReplaceFile(std::string_view path, std::span<const std::span<const std::uint8_t>> pieces,
-                 std::string* error = nullptr);
+using FilePieces = std::span<const std::span<const std::uint8_t>>;
+
+// Writes the pieces, in order, and puts the file in place of the target, keeping the
+// target's permissions. A symbolic link is written through: the file it names is the
+// one replaced (beside itself), and the link stays. On failure nothing is left behind
+// and the target is as it was; the reason is in `error` (the system's words).
+bool ReplaceFile(std::string_view path, FilePieces pieces, std::string* error = nullptr);
+
+enum class NewFileOutcome { Written, NameTaken, Failed };
+
+// As ReplaceFile, but the file takes the name only while nothing stands under it: a
+// file that another program created meanwhile is never replaced (NameTaken).
+NewFileOutcome WriteNewFile(std::string_view path, FilePieces pieces, std::string* error = nullptr);
+
+// Removes the temporary files in `directory` that a write of a program no longer
+// running left behind (killed before it could clean up). Those of a running program,
+// and anything else, stay.
+void RemoveAbandonedTemporaries(std::string_view directory);
+
+// For tests: runs right before a written file takes its name, where another program
+// could take the name first. An empty one removes it.
+void SetBeforeNamingForTesting(std::function<void()> hook);
 
 }  // namespace vostrika::platform::dosfs
