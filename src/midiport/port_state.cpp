@@ -1,6 +1,7 @@
 #include "midiport/port_state.h"
 
 #include "midiport/input_ring.h"
+#include "midiport/send_midi_byte.h"
 #include "midiport/send_pacing.h"
 
 namespace vostrika::midiport {
@@ -13,6 +14,7 @@ void ResetMidiPortForTesting() {
   SavedPortState = {};
   ResetInputRingForTesting();
   ResetSendPacing();
+  InsideExclusive = false;
 }
 
 }  // namespace vostrika::midiport

@@ -34,6 +34,30 @@ bool Attempt(std::uint8_t kind, std::uint8_t value) {
   return result != -1;
 }
 
+// Up to SendAttemptLimit attempts; whether the byte went out.
+bool SendWithRetries(std::uint8_t kind, std::uint8_t value) {
+  for (int attempt = 1; attempt <= SendAttemptLimit; ++attempt) {
+    if (Attempt(kind, value)) return true;
+  }
+  return false;
+}
+
+// F0 opens a message; F7, or any other status byte but the real-time ones, ends it.
+void FollowExclusive(std::uint8_t value) {
+  if (value == platform::midi::StartOfExclusive) {
+    InsideExclusive = true;
+  } else if ((value & platform::midi::StatusBit) != 0 &&
+             value < platform::midi::FirstRealTimeByte) {
+    InsideExclusive = false;
+  }
+}
+
+void PauseAfter(std::uint8_t value) {
+  const int blockDelayMs =
+      value == platform::midi::EndOfExclusive ? settings::Settings.BlockDelay : 0;
+  PauseAfterSentByte(blockDelayMs + PauseAfterEveryByteMs, blockDelayMs);
+}
+
 [[noreturn]] void SendFailureStop() {
   platform::SetNormalTextColours();
   platform::ClearScreen();
@@ -48,20 +72,27 @@ bool Attempt(std::uint8_t kind, std::uint8_t value) {
 
 }  // namespace
 
+bool InsideExclusive = false;
+
 std::int16_t SendMidiByte(std::uint8_t kind, std::uint8_t value) {
   if (TestMode) {
     ShowTestByte(value);
   } else if (kind == send_kind::MidiData || kind == send_kind::PortCommand) {
-    bool sent = false;
-    for (int attempt = 1; attempt <= SendAttemptLimit && !sent; ++attempt) {
-      sent = Attempt(kind, value);
-    }
-    if (!sent) SendFailureStop();
+    if (!SendWithRetries(kind, value)) SendFailureStop();
   }
-  const int blockDelayMs =
-      value == platform::midi::EndOfExclusive ? settings::Settings.BlockDelay : 0;
-  PauseAfterSentByte(blockDelayMs + PauseAfterEveryByteMs, blockDelayMs);
+  if (kind == send_kind::MidiData) FollowExclusive(value);
+  PauseAfter(value);
   return 0;
+}
+
+void EndOpenExclusiveOnSignal() {
+  if (!platform::EndingBySignal() || !InsideExclusive || TestMode) return;
+  // The signal may have cut the last byte's pause short; the instrument gets it whole.
+  platform::Delay(PauseAfterEveryByteMs);
+  if (SendWithRetries(send_kind::MidiData, platform::midi::EndOfExclusive)) {
+    InsideExclusive = false;
+    PauseAfter(platform::midi::EndOfExclusive);
+  }
 }
 
 }  // namespace vostrika::midiport

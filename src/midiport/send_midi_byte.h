@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/dos/program_end.h"
+
 namespace vostrika::midiport {
 
 namespace send_kind {
@@ -24,5 +26,28 @@ inline constexpr const char* SendFailureText =
 // the byte SendAttemptLimit times, shows the failure text, waits for a key and halts
 // with exit code 1.
 std::int16_t SendMidiByte(std::uint8_t kind, std::uint8_t value);
+
+// Whether the data bytes sent so far leave the instrument inside a system-exclusive
+// message: an F0 went out, and since then no F7 nor other status byte that ends it.
+extern bool InsideExclusive;
+
+// When the program is ending by a termination signal with the instrument inside a
+// system-exclusive message, ends that message with F7, after the pause of every byte
+// and followed by the block delay, so the instrument is never left waiting inside one.
+// Nothing in test mode (no byte reached an instrument); an interface that refuses the
+// F7 is not waited for.
+void EndOpenExclusiveOnSignal();
+
+// Runs a loop of SendMidiByte calls; a termination signal that ends it ends the open
+// message first (EndOpenExclusiveOnSignal).
+template <typename SendLoop>
+void SendEndingOpenExclusiveOnSignal(SendLoop sendLoop) {
+  try {
+    sendLoop();
+  } catch (const platform::HaltRequest&) {
+    EndOpenExclusiveOnSignal();
+    throw;
+  }
+}
 
 }  // namespace vostrika::midiport

@@ -10,12 +10,15 @@ namespace vostrika::transfer {
 void SendAcknowledge() {
   const std::string& command = settings::Settings.AckCommand;
   const int words = screenkit::WordCount(command);
-  for (int i = 1; i <= words; ++i) {
-    // The Setup dialog lets only hex words through; a word that is not one (from an
-    // edited parameter file) goes out as the low 8 bits of its value.
-    const int value = midiport::HexToByte(screenkit::ExtractWords(command, i, 1));
-    midiport::SendMidiByte(midiport::send_kind::MidiData, static_cast<std::uint8_t>(value & 0xFF));
-  }
+  midiport::SendEndingOpenExclusiveOnSignal([&command, words] {
+    for (int i = 1; i <= words; ++i) {
+      // The Setup dialog lets only hex words through; a word that is not one (from an
+      // edited parameter file) goes out as the low 8 bits of its value.
+      const int value = midiport::HexToByte(screenkit::ExtractWords(command, i, 1));
+      midiport::SendMidiByte(midiport::send_kind::MidiData,
+                             static_cast<std::uint8_t>(value & 0xFF));
+    }
+  });
 }
 
 }  // namespace vostrika::transfer

@@ -42,13 +42,15 @@ void SetColourDrawForTesting(ColourDraw draw) {
 }
 
 void SendBufferBytes(const ByteSent& byteSent) {
-  for (const std::span<const std::uint8_t> piece : store::ChainPieces()) {
-    std::size_t position = 0;
-    for (const std::uint8_t byte : piece) {
-      midiport::SendMidiByte(midiport::send_kind::MidiData, byte);
-      byteSent(byte, ++position);
+  midiport::SendEndingOpenExclusiveOnSignal([&byteSent] {
+    for (const std::span<const std::uint8_t> piece : store::ChainPieces()) {
+      std::size_t position = 0;
+      for (const std::uint8_t byte : piece) {
+        midiport::SendMidiByte(midiport::send_kind::MidiData, byte);
+        byteSent(byte, ++position);
+      }
     }
-  }
+  });
 }
 
 void SendBuffer() {

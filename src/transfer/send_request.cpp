@@ -112,9 +112,11 @@ void SendCompiledRequest(const DumpRequestRecord& request) {
   // Input received until now, also while the values were asked, is dropped: the
   // answer to this request starts at ring position 1.
   midiport::ResetInputRing();
-  for (const std::uint8_t byte : ExpandRequest(request)) {
-    midiport::SendMidiByte(midiport::send_kind::MidiData, byte);
-  }
+  const std::vector<std::uint8_t> bytes = ExpandRequest(request);
+  midiport::SendEndingOpenExclusiveOnSignal([&bytes] {
+    for (const std::uint8_t byte : bytes)
+      midiport::SendMidiByte(midiport::send_kind::MidiData, byte);
+  });
 }
 
 }  // namespace vostrika::transfer

@@ -83,12 +83,14 @@ start_observed_program() {
   shift
   local command
   printf -v command '%q ' "$@"
-  local observe="stty -g; tmux -L $E2E_SOCKET display -p -t $E2E_SESSION '#{cursor_flag} #{alternate_on}'"
+  local flags='#{cursor_flag} #{alternate_on} #{keypad_flag} #{keypad_cursor_flag}'
+  flags+=' #{mouse_any_flag} #{mouse_all_flag} #{mouse_button_flag} #{mouse_sgr_flag}'
+  local observe="stty -g; tmux -L $E2E_SOCKET display -p -t $E2E_SESSION '$flags'"
   start_program "$directory" sh -c "{ $observe; } >$E2E_TERMINAL.before; $command; status=\$?; { $observe; } >$E2E_TERMINAL.after; exit \$status"
 }
 
-# Whether the program left the terminal's modes, the cursor and the normal screen as
-# it found them.
+# Whether the program left the terminal's modes, the cursor, the keypad, mouse reporting
+# and the normal screen as it found them.
 terminal_as_before() {
   [[ -s "$E2E_TERMINAL.after" ]] && cmp -s "$E2E_TERMINAL.before" "$E2E_TERMINAL.after"
 }

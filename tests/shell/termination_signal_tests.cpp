@@ -1,6 +1,7 @@
 // SIGTERM, SIGHUP and SIGINT while the program receives, asks for the file name or
 // sends: it ends with 128 + the signal after the end-of-program action has reset the
-// interface, shown the notice without waiting, and left no file half-written.
+// interface, shown the notice without waiting, and left no file half-written nor the
+// instrument inside a message.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,6 +52,9 @@ TEST(TerminationSignals, EndTheProgramWithTheInterfaceResetAndNoFileHalfWritten)
     testing::OnScreen moments(machine.host.input);
     const std::vector<std::uint8_t> bank = machine.Bank();
     const std::size_t requestBytes = 5;
+    // Inside a voice message of the bank sent back.
+    const std::size_t signalAt = requestBytes + bank.size() / 2 + 1;
+    ASSERT_NE(bank[signalAt - requestBytes - 1], 0xF7);
     switch (c.moment) {
       case Moment::Receiving:
         moments.When("Receiving Data", raise);
@@ -59,7 +63,7 @@ TEST(TerminationSignals, EndTheProgramWithTheInterfaceResetAndNoFileHalfWritten)
         moments.When("Dump Data In File:", raise);
         break;
       case Moment::Sending:
-        machine.link.AfterBytes(requestBytes + bank.size() / 2, raise);
+        machine.link.AfterBytes(signalAt, raise);
         break;
     }
     machine.Type(0s, menu::CloseAboutBox);
@@ -82,7 +86,9 @@ TEST(TerminationSignals, EndTheProgramWithTheInterfaceResetAndNoFileHalfWritten)
     if (c.moment == Moment::Sending) {
       EXPECT_EQ(NamesIn(directory), (std::vector<std::string>{"BANK.MEX", "vostrika.drq"}));
       EXPECT_EQ(machine.FileBytes("BANK.MEX"), bank);
-      EXPECT_EQ(machine.link.BytesTaken(), requestBytes + bank.size() / 2);
+      // The message cut short is ended, so the instrument waits inside none.
+      EXPECT_EQ(machine.link.BytesTaken(), signalAt + 1);
+      EXPECT_EQ(machine.Heard().back(), 0xF7);
     } else {
       EXPECT_EQ(NamesIn(directory), std::vector<std::string>{"vostrika.drq"});
       EXPECT_EQ(machine.link.BytesTaken(), requestBytes);

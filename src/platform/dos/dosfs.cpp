@@ -189,6 +189,7 @@ std::optional<std::vector<Entry>> ListDirectory(std::string_view directory) {
   const int descriptor = dirfd(listing.stream);
   std::vector<Entry> entries;
   while (const dirent* entry = readdir(listing.stream)) {
+    CheckForSignal();  // a directory of a million files takes a while
     if (IsDotEntry(entry->d_name)) continue;
     entries.push_back(DescribeEntry(descriptor, entry->d_name));
   }

@@ -1,5 +1,6 @@
 #include "platform/dos/program_end.h"
 
+#include <array>
 #include <atomic>
 #include <csignal>
 
@@ -11,6 +12,14 @@ namespace {
 int endingExitCode = 0;
 bool endingBySignal = false;
 std::atomic<int> pendingSignal{0};
+
+// Every signal whose default action ends the program, but the faults (SIGSEGV and its
+// kind, whose handler only puts the terminal back: fatal_signal_restore.h) and SIGXFSZ.
+// The real-time signals end it too.
+constexpr std::array TerminationSignals = {
+    SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE,
+    SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT,
+};
 
 extern "C" void OnTerminationSignal(int signalNumber) {
   pendingSignal.store(signalNumber);
@@ -40,7 +49,21 @@ void InstallTerminationSignals() {
   struct sigaction action {};
   action.sa_handler = OnTerminationSignal;
   sigemptyset(&action.sa_mask);
-  for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) sigaction(signalNumber, &action, nullptr);
+  const auto take = [&action](int signalNumber) {
+    // One the program was started with ignored (nohup) stays ignored, and one that a
+    // library has taken stays the library's.
+    struct sigaction current {};
+    if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    sigaction(signalNumber, &action, nullptr);
+  };
+  for (const int signalNumber : TerminationSignals) take(signalNumber);
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) take(signalNumber);
+  // A write past the file size limit then fails as on a full disk and is reported so;
+  // ending the program would lose the dump in memory as well.
+  struct sigaction current {};
+  if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+    signal(SIGXFSZ, SIG_IGN);
+  }
 }
 
 void CheckForSignal() {

@@ -24,9 +24,12 @@ void RunEndActions();
 int EndingExitCode();
 void SetEndingExitCode(int exitCode);
 
-// SIGTERM, SIGHUP and SIGINT only set a flag; the program halts with 128 + the
-// signal at its next wait or key poll (CheckForSignal), so the end action runs on
-// the main thread and no file write is cut in half.
+// Every signal whose default action would end the program (SIGTERM, SIGHUP, SIGINT,
+// SIGQUIT, SIGPIPE, SIGUSR1, the timer and limit signals, the real-time ones...), but
+// the faults, only sets a flag; the program halts with 128 + the signal at its next
+// wait, key poll or block read (CheckForSignal), within 100 ms, so the end action runs
+// on the main thread and no file write is cut in half. SIGXFSZ is ignored: a write past
+// the file size limit fails and says so. Signals that were ignored at start stay so.
 void InstallTerminationSignals();
 void CheckForSignal();
 // True while such a signal waits for CheckForSignal (leaves it waiting): lets a wait

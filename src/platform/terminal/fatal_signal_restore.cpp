@@ -14,7 +14,7 @@ namespace vostrika::platform {
 
 namespace {
 
-constexpr std::array FatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::array FatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 // Plain attributes, every mouse reporting mode off, normal cursor keys and keypad,
 // cursor shown, normal screen: the sequences every terminal of the xterm family and

@@ -1,4 +1,5 @@
-// A program that dies of a fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) while the
+// A program that dies of a fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP,
+// SIGSYS: the signals that must end it at once, with a core dump) while the
 // terminal is in full-screen mode would leave the user's shell in raw mode on the
 // alternate screen. The handler puts the terminal back first, using only
 // async-signal-safe calls, and then lets the signal take its course as before.

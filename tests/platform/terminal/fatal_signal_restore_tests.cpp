@@ -62,6 +62,8 @@ TEST(FatalSignalRestore, AFatalSignalPutsTheTerminalBackAndStillEndsTheProcess) 
       {"abort", Death::Abort, SIGABRT},
       {"raised SIGFPE", Death::Raise, SIGFPE},
       {"raised SIGBUS", Death::Raise, SIGBUS},
+      {"raised SIGTRAP", Death::Raise, SIGTRAP},
+      {"raised SIGSYS", Death::Raise, SIGSYS},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,7 +78,7 @@ TEST(FatalSignalRestore, AFatalSignalPutsTheTerminalBackAndStillEndsTheProcess) 
     ASSERT_GE(child, 0);
     if (child == 0) {
       // The process's own fault handling (a sanitizer's) is not what is tested here.
-      for (int signalNumber : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+      for (int signalNumber : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) {
         signal(signalNumber, SIG_DFL);
       }
       RestoreTerminalOnFatalSignal(slave, slave);

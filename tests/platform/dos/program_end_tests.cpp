@@ -1,0 +1,52 @@
+// Which signals end the program as SIGTERM does: every one whose default would end it,
+// but the faults; one ignored at the start stays ignored, and SIGXFSZ is ignored so that
+// a write past the file size limit fails and is reported instead.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <vector>
+
+#include "platform/dos/program_end.h"
+
+namespace vostrika::platform {
+namespace {
+
+// What the child found, as its exit code: 0 when all was as it should be, else the
+// number of the signal that was not.
+int CheckSignalsInChild() {
+  signal(SIGUSR2, SIG_IGN);  // as nohup leaves SIGHUP
+  InstallTerminationSignals();
+  std::vector<int> ending = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGPIPE,  SIGALRM,
+                             SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
+  for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime) ending.push_back(realTime);
+  for (const int signalNumber : ending) {
+    raise(signalNumber);
+    try {
+      CheckForSignal();
+      return signalNumber;
+    } catch (const HaltRequest& halt) {
+      if (halt.exitCode != 128 + signalNumber) return signalNumber;
+    }
+    ResetProgramEndForTesting();
+  }
+  for (const int ignored : {SIGUSR2, SIGXFSZ}) {
+    raise(ignored);
+    if (TerminationSignalPending()) return ignored;
+  }
+  return 0;
+}
+
+TEST(TerminationSignals, EveryOneThatWouldEndTheProgramEndsItAsSigtermDoes) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(CheckSignalsInChild());
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "signal " << WEXITSTATUS(status);
+}
+
+}  // namespace
+}  // namespace vostrika::platform
