@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "commands/command_line.h"
 #include "commands/list_requests.h"
 #include "commands/messages.h"
+#include "commands/transfer_command.h"
 #include "platform/dos/program_end.h"
 #include "platform/links/list_ports.h"
 #include "platform/links/open_midi_link.h"
@@ -55,8 +57,16 @@ bool OpenInterface(std::string_view portArgument, Interface& interface, std::str
   return true;
 }
 
+// The port the command line names; a port that cannot be opened is told, with its reason.
+bool OpenInterface(const commands::CommandLine& line, Interface& interface) {
+  std::string error;
+  if (OpenInterface(line.portArgument.value_or(""), interface, error)) return true;
+  std::cerr << "vostrika: " << error << '\n';
+  return false;
+}
+
 // Runs the program while the interface's interrupt side delivers its input.
-int RunProgramOn(Interface& interface, const std::vector<std::string>& words) {
+int RunProgramOn(Interface& interface, const std::function<int()>& program) {
   if (interface.card) {
     platform::InstallBus(*interface.card);
     interface.card->StartInterruptPolling();
@@ -64,20 +74,16 @@ int RunProgramOn(Interface& interface, const std::vector<std::string>& words) {
       platform::PortIoBus& card;
       ~StopPolling() { card.StopInterruptPolling(); }
     } stopPolling{*interface.card};
-    return shell::RunProgram(words);
+    return program();
   }
   platform::InstallBus(*interface.emulated);
   const platform::InterruptThread interrupts(*interface.emulated);  // stops when it goes
-  return shell::RunProgram(words);
+  return program();
 }
 
 int RunInTerminal(const commands::CommandLine& line) {
-  std::string error;
   Interface interface;
-  if (!OpenInterface(line.portArgument.value_or(""), interface, error)) {
-    std::cerr << "vostrika: " << error << '\n';
-    return UnusableExitCode;
-  }
+  if (!OpenInterface(line, interface)) return UnusableExitCode;
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::cerr << "vostrika: needs a terminal (standard input and output) of at least 80x25\n";
     return UnusableExitCode;
@@ -87,6 +93,7 @@ int RunInTerminal(const commands::CommandLine& line) {
   platform::RealClock clock;  // before the interrupt side, which inherits its timer slack
   platform::InstallClock(clock);
   platform::NcursesTerminal terminal;
+  std::string error;
   if (!terminal.Open(error)) {
     std::cerr << "vostrika: " << error << '\n';
     return UnusableExitCode;
@@ -97,7 +104,7 @@ int RunInTerminal(const commands::CommandLine& line) {
   int exitCode = 0;
   if (terminal.WaitForUsableSize()) {
     try {
-      exitCode = RunProgramOn(interface, line.words);
+      exitCode = RunProgramOn(interface, [&line] { return shell::RunProgram(line.words); });
     } catch (const std::exception& failure) {
       // The end actions have run; give the user the terminal back before the report.
       terminal.Close();
@@ -114,6 +121,24 @@ int RunInTerminal(const commands::CommandLine& line) {
   }
   terminal.Close();
   return exitCode;
+}
+
+// --receive and --send: no terminal is needed and none is touched; progress and
+// messages go to standard error, which may be a terminal, a log or a pipe.
+int RunWithoutScreen(const commands::CommandLine& line) {
+  Interface interface;
+  if (!OpenInterface(line, interface)) return UnusableExitCode;
+  platform::InstallTerminationSignals();
+  platform::RealClock clock;  // before the interrupt side, which inherits its timer slack
+  platform::InstallClock(clock);
+  const bool errIsTerminal = isatty(STDERR_FILENO) != 0;
+  try {
+    return RunProgramOn(
+        interface, [&] { return commands::RunTransferCommand(line, std::cerr, errIsTerminal); });
+  } catch (const std::exception& failure) {
+    std::cerr << "vostrika: stopped by an internal error: " << failure.what() << '\n';
+    return InternalErrorExitCode;
+  }
 }
 
 // -C DIR: everything that follows starts from there.
@@ -151,6 +176,9 @@ int main(int argc, char** argv) {
       return commands::ListRequests(std::cout, std::cerr);
     case commands::Action::Check:
       return commands::CheckDumpFiles(line.words, std::cout, std::cerr);
+    case commands::Action::Receive:
+    case commands::Action::Send:
+      return RunWithoutScreen(line);
     case commands::Action::Screen:
       break;
   }

@@ -2,8 +2,11 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <array>
-#include <cstring>
+#include <charconv>
+#include <cmath>
+#include <optional>
 
 namespace vostrika::commands {
 
@@ -12,7 +15,8 @@ namespace {
 // What the parse keeps beside the command line it builds.
 struct ParseState {
   CommandLine line;
-  std::string actionOption;  // the option that chose the action, for a conflict's message
+  std::string actionOption;        // the option that chose the action, for a conflict's message
+  std::vector<std::size_t> given;  // the options met, as indexes of the table
 };
 
 // The first problem found is the one reported.
@@ -20,14 +24,8 @@ void Refuse(ParseState& state, std::string problem) {
   if (state.line.error.empty()) state.line.error = std::move(problem);
 }
 
-void ChooseAction(ParseState& state, Action action, std::string_view option) {
-  if (state.line.action != Action::Screen && state.line.action != action) {
-    Refuse(state, "options '" + state.actionOption + "' and '" + std::string(option) +
-                      "' cannot be used together");
-    return;
-  }
-  state.line.action = action;
-  state.actionOption = option;
+constexpr unsigned Bit(Action action) {
+  return 1u << static_cast<unsigned>(action);
 }
 
 struct OptionRecord {
@@ -35,41 +33,153 @@ struct OptionRecord {
   char shortName;            // '\0': the long form only
   const char* argumentName;  // nullptr: the option takes no argument
   const char* help;          // lines of the --help text, separated by '\n'
-  void (*apply)(ParseState& state, const char* argument);
+  Action chooses;            // the action the option asks for; Screen for none
+  unsigned takenWith;        // Bit()s of the actions it serves; 0 for every one
+  // Takes the argument in; nullptr for an option that only chooses its action.
+  void (*apply)(ParseState& state, std::string_view argument);
 };
+
+// A number of seconds above 0 (fractions allowed), up to a day, in milliseconds.
+std::optional<std::int64_t> SecondsArgument(std::string_view argument) {
+  constexpr double LongestSeconds = 24 * 60 * 60;
+  double seconds = 0;
+  const auto [end, problem] =
+      std::from_chars(argument.data(), argument.data() + argument.size(), seconds);
+  if (problem != std::errc() || end != argument.data() + argument.size()) return std::nullopt;
+  if (!(seconds > 0 && seconds <= LongestSeconds)) return std::nullopt;
+  return std::max<std::int64_t>(1, std::llround(seconds * 1000));
+}
+
+// A whole decimal number from `least` to `most`.
+std::optional<int> NumberArgument(std::string_view argument, int least, int most) {
+  int number = 0;
+  const auto [end, problem] =
+      std::from_chars(argument.data(), argument.data() + argument.size(), number);
+  if (problem != std::errc() || end != argument.data() + argument.size()) return std::nullopt;
+  if (number < least || number > most) return std::nullopt;
+  return number;
+}
+
+void TakeSeconds(ParseState& state, std::string_view option, std::string_view argument,
+                 std::int64_t& milliseconds) {
+  const std::optional<std::int64_t> taken = SecondsArgument(argument);
+  if (!taken) {
+    Refuse(state, "option '" + std::string(option) + "' takes a number of seconds above 0, not '" +
+                      std::string(argument) + "'");
+    return;
+  }
+  milliseconds = *taken;
+}
+
+// WORD=N: the answer N to the prompt WORD; the last '=' parts them.
+void TakeValue(ParseState& state, std::string_view argument) {
+  const std::size_t equals = argument.rfind('=');
+  const std::optional<int> value =
+      equals == std::string_view::npos
+          ? std::nullopt
+          : NumberArgument(argument.substr(equals + 1), 0, AskedValueLimit);
+  if (!value || equals == 0) {
+    Refuse(state, "option '--value' takes WORD=N, N from 0 to " + std::to_string(AskedValueLimit) +
+                      ", not '" + std::string(argument) + "'");
+    return;
+  }
+  state.line.receive.values.push_back({std::string(argument.substr(0, equals)), *value});
+}
+
+constexpr unsigned ReceiveOnly = Bit(Action::Receive);
+constexpr unsigned Transfers = Bit(Action::Receive) | Bit(Action::Send);
 
 // Every option, in the order --help shows them.
 constexpr std::array Options{
-    OptionRecord{"help", 'h', nullptr, "show this text, then end",
-                 [](ParseState& state, const char*) { state.line.help = true; }},
-    OptionRecord{"version", 'V', nullptr, "show the version, then end",
-                 [](ParseState& state, const char*) { state.line.version = true; }},
-    OptionRecord{
-        "port", 'p', "PORT", "what the interface's MIDI side is wired to (below)",
-        [](ParseState& state, const char* argument) { state.line.portArgument = argument; }},
-    OptionRecord{"list-ports", 'l', nullptr, "list the ports that can be reached, then end",
-                 [](ParseState& state, const char*) {
-                   ChooseAction(state, Action::ListPorts, "--list-ports");
+    OptionRecord{"help", 'h', nullptr, "show this text, then end", Action::Screen, 0,
+                 [](ParseState& state, std::string_view) { state.line.help = true; }},
+    OptionRecord{"version", 'V', nullptr, "show the version, then end", Action::Screen, 0,
+                 [](ParseState& state, std::string_view) { state.line.version = true; }},
+    OptionRecord{"port", 'p', "PORT", "what the interface's MIDI side is wired to (below)",
+                 Action::Screen, 0,
+                 [](ParseState& state, std::string_view argument) {
+                   state.line.portArgument = std::string(argument);
                  }},
+    OptionRecord{"list-ports", 'l', nullptr, "list the ports that can be reached, then end",
+                 Action::ListPorts, 0, nullptr},
     OptionRecord{"directory", 'C', "DIR",
                  "work as if started in DIR: its vostrika.prm, its\n"
                  "vostrika.drq, the dump directory they name; every\n"
                  "relative path given starts there",
-                 [](ParseState& state, const char* argument) { state.line.directory = argument; }},
+                 Action::Screen, 0,
+                 [](ParseState& state, std::string_view argument) {
+                   state.line.directory = std::string(argument);
+                 }},
     OptionRecord{"list-requests", '\0', nullptr,
                  "list the entries of vostrika.drq, numbered as the\n"
                  "Receive Dump pick list numbers them, one a line\n"
                  "(NUMBER, a tab, NAME), then end",
-                 [](ParseState& state, const char*) {
-                   ChooseAction(state, Action::ListRequests, "--list-requests");
+                 Action::ListRequests, 0, nullptr},
+    OptionRecord{"receive", 'r', "ENTRY",
+                 "receive a dump without the screen: send the request\n"
+                 "of the vostrika.drq entry ENTRY (its name, case\n"
+                 "ignored, or its number as --list-requests gives it)\n"
+                 "and save what comes in to --output",
+                 Action::Receive, 0,
+                 [](ParseState& state, std::string_view argument) {
+                   state.line.receive.entry = std::string(argument);
                  }},
-    OptionRecord{
-        "check", '\0', nullptr,
-        "check that each FILE given after the options is a\n"
-        "whole dump: one line for each message (its maker,\n"
-        "what it is, ok or the damage, its patch names),\n"
-        "then end; 0 all sound, 1 damage, 2 a file unread",
-        [](ParseState& state, const char*) { ChooseAction(state, Action::Check, "--check"); }},
+    OptionRecord{"output", 'o', "FILE",
+                 "the file the received dump is written to, whole or\n"
+                 "not at all; a file that exists is refused",
+                 Action::Screen, ReceiveOnly,
+                 [](ParseState& state, std::string_view argument) {
+                   state.line.receive.outputPath = std::string(argument);
+                 }},
+    OptionRecord{"force", '\0', nullptr, "replace the --output file when it exists", Action::Screen,
+                 ReceiveOnly,
+                 [](ParseState& state, std::string_view) { state.line.receive.force = true; }},
+    OptionRecord{"value", '\0', "WORD=N",
+                 "answer N (0 to 128) to the request's prompt WORD\n"
+                 "(its ASK WORD; case ignored); once for each prompt",
+                 Action::Screen, ReceiveOnly, TakeValue},
+    OptionRecord{"idle", '\0', "SECONDS",
+                 "the receive ends when SECONDS (default 2) have\n"
+                 "passed after the last byte",
+                 Action::Screen, ReceiveOnly,
+                 [](ParseState& state, std::string_view argument) {
+                   TakeSeconds(state, "--idle", argument, state.line.receive.idleMs);
+                 }},
+    OptionRecord{"wait", '\0', "SECONDS",
+                 "the receive fails when no byte came within SECONDS\n"
+                 "(default 10) of the request",
+                 Action::Screen, ReceiveOnly,
+                 [](ParseState& state, std::string_view argument) {
+                   TakeSeconds(state, "--wait", argument, state.line.receive.waitMs);
+                 }},
+    OptionRecord{"send", 's', "FILE",
+                 "send a dump file without the screen, paced as the\n"
+                 "menu's send is; a foreign file is cut as Load cuts it",
+                 Action::Send, 0,
+                 [](ParseState& state, std::string_view argument) {
+                   state.line.send.path = std::string(argument);
+                 }},
+    OptionRecord{"block-delay", '\0', "MS",
+                 "the pause after each F7 sent, 0 to 255 ms, for this\n"
+                 "run in place of the setting",
+                 Action::Screen, Transfers,
+                 [](ParseState& state, std::string_view argument) {
+                   const std::optional<int> delay = NumberArgument(argument, 0, 255);
+                   if (!delay) {
+                     Refuse(state,
+                            "option '--block-delay' takes milliseconds from 0 to 255, "
+                            "not '" +
+                                std::string(argument) + "'");
+                     return;
+                   }
+                   state.line.blockDelayMs = static_cast<std::uint8_t>(*delay);
+                 }},
+    OptionRecord{"check", '\0', nullptr,
+                 "check that each FILE given after the options is a\n"
+                 "whole dump: one line for each message (its maker,\n"
+                 "what it is, ok or the damage, its patch names),\n"
+                 "then end; 0 all sound, 1 damage, 2 a file unread",
+                 Action::Check, 0, nullptr},
 };
 
 // getopt_long reports a long-only option by a value beyond every character.
@@ -145,6 +255,52 @@ std::string RefusedOption(int optionValue, std::string_view word) {
   return UnknownLongOption(word);
 }
 
+std::string LongForm(std::size_t index) {
+  return LongForm(Options[index]);
+}
+
+void ChooseAction(ParseState& state, std::size_t index) {
+  const Action action = Options[index].chooses;
+  if (state.line.action != Action::Screen && state.line.action != action) {
+    Refuse(state, "options '" + state.actionOption + "' and '" + LongForm(index) +
+                      "' cannot be used together");
+    return;
+  }
+  state.line.action = action;
+  state.actionOption = LongForm(index);
+}
+
+void Take(ParseState& state, std::size_t index, const char* argument) {
+  state.given.push_back(index);
+  const OptionRecord& record = Options[index];
+  if (record.chooses != Action::Screen) ChooseAction(state, index);
+  if (record.apply != nullptr) record.apply(state, argument != nullptr ? argument : "");
+}
+
+// "'--receive'" or "'--receive' or '--send'": the options that choose those actions.
+std::string ActionOptions(unsigned actions) {
+  std::string names;
+  for (std::size_t index = 0; index < Options.size(); ++index) {
+    if ((actions & Bit(Options[index].chooses)) == 0 || Options[index].chooses == Action::Screen)
+      continue;
+    names += (names.empty() ? "'" : " or '") + LongForm(index) + "'";
+  }
+  return names;
+}
+
+// Options that serve other actions than the one chosen, and what an action needs.
+void CheckCompanions(ParseState& state) {
+  for (const std::size_t index : state.given) {
+    const unsigned takenWith = Options[index].takenWith;
+    if (takenWith == 0 || (takenWith & Bit(state.line.action)) != 0) continue;
+    Refuse(state,
+           "option '" + LongForm(index) + "' is taken only with " + ActionOptions(takenWith));
+  }
+  if (state.line.action == Action::Receive && state.line.receive.outputPath.empty()) {
+    Refuse(state, "option '--receive' needs '--output=FILE'");
+  }
+}
+
 void CheckOperands(ParseState& state) {
   if (state.line.action == Action::Check) {
     if (state.line.words.empty()) Refuse(state, "option '--check' needs at least one FILE");
@@ -211,11 +367,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       Refuse(state, "option '" + WrittenForm(*record, word) + "' needs an argument");
       continue;
     }
-    record->apply(state, optarg);
+    Take(state, static_cast<std::size_t>(record - Options.data()), optarg);
   }
   for (int index = optind; index < argc; ++index) {
     state.line.words.emplace_back(argv[static_cast<std::size_t>(index)]);
   }
+  CheckCompanions(state);
   CheckOperands(state);
   return state.line;
 }
@@ -224,9 +381,13 @@ std::string UsageText() {
   std::string text =
       "Usage: vostrika [OPTION]... [TEST] [/NM]\n"
       "  or:  vostrika --check FILE...\n"
+      "  or:  vostrika -r ENTRY -o FILE [--value=WORD=N]... [OPTION]...\n"
+      "  or:  vostrika -s FILE [OPTION]...\n"
       "A librarian for MIDI system-exclusive dumps: requests, receives, saves and sends\n"
       "them through an MPU-401 style interface. Without an option that asks for\n"
       "something else, the full-screen program starts (a terminal of 80x25 or more).\n"
+      "--receive and --send need no terminal: their progress and messages go to\n"
+      "standard error, and standard output stays empty.\n"
       "\n"
       "Options:\n";
   for (const OptionRecord& record : Options) AppendOptionHelp(text, record);
@@ -251,9 +412,11 @@ std::string UsageText() {
       "A word beginning with '-' is read as an option; '--' ends the options, so that\n"
       "every word after it is a word of the program.\n"
       "\n"
-      "Exit status: 0 when done; 1 when the interface refused a byte; 2 for a command\n"
-      "line, port, directory or file that cannot be used, or no terminal; 128 + N after\n"
-      "the signal N (SIGINT, SIGTERM, SIGHUP).\n"
+      "Exit status: 0 when done; 1 when the interface refused a byte, or a receive got\n"
+      "nothing or could not keep its dump; 2 for a command line, port, directory or\n"
+      "file that cannot be used (nothing was sent), or no terminal; 128 + N after the\n"
+      "signal N (SIGINT, SIGTERM, SIGHUP), with the interface reset and no file half\n"
+      "written.\n"
       "\n"
       "Files: vostrika.prm (settings) and vostrika.drq (requests) in the current\n"
       "directory; dump files in the dump directory chosen in Setup.\n";

@@ -4,6 +4,7 @@
 // stand in one table in command_line.cpp.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,29 @@ enum class Action {
   ListPorts,     // --list-ports
   ListRequests,  // --list-requests
   Check,         // --check: the operands are the dump files to check
+  Receive,       // --receive
+  Send,          // --send
+};
+
+// Values a prompt may be given, as in the menu's value field.
+inline constexpr int AskedValueLimit = 128;
+
+struct AskedValueRecord {
+  std::string word;  // the prompt word as given
+  int value = 0;     // 0..128
+};
+
+struct ReceiveOptionsRecord {
+  std::string entry;       // a name of the request file or a number of the pick list
+  std::string outputPath;  // the file the dump goes to
+  bool force = false;      // an existing output file may be replaced
+  std::vector<AskedValueRecord> values;
+  std::int64_t idleMs = 2000;   // the silence after the last byte that ends the receive
+  std::int64_t waitMs = 10000;  // the time the first byte may take
+};
+
+struct SendOptionsRecord {
+  std::string path;  // the dump file to send
 };
 
 struct CommandLine {
@@ -28,6 +52,9 @@ struct CommandLine {
   std::vector<std::string> words;
   std::optional<std::string> portArgument;
   std::optional<std::string> directory;  // -C: work as if started there
+  ReceiveOptionsRecord receive;
+  SendOptionsRecord send;
+  std::optional<std::uint8_t> blockDelayMs;  // in place of the setting, for this run
   // Not empty: the command line cannot be used; one line naming what is wrong.
   std::string error;
 };

@@ -7,10 +7,12 @@
 namespace vostrika::midiport {
 
 bool TestMode = false;
+bool Unattended = false;
 SavedPortStateRecord SavedPortState;
 
 void ResetMidiPortForTesting() {
   TestMode = false;
+  Unattended = false;
   SavedPortState = {};
   ResetInputRingForTesting();
   ResetSendPacing();

@@ -13,6 +13,12 @@ inline constexpr std::uint8_t InputVector = 0x0A;
 // Set once at start-up from the command line; read only by SendMidiByte.
 extern bool TestMode;
 
+// Set by the command-line modes, which have no screen and nobody at the keyboard: the
+// failure stop then halts without its text and its wait for a key (the mode says what
+// happened on standard error), and the shutdown neither clears a screen nor shows the
+// notice.
+extern bool Unattended;
+
 struct SavedPortStateRecord {
   platform::InterruptHandler inputVector = nullptr;  // vector 0Ah before the port's handler
   platform::EndAction endAction = nullptr;           // registered before StopMidiPort

@@ -15,7 +15,6 @@ namespace vostrika::midiport {
 
 namespace {
 
-constexpr int SendFailureExitCode = 1;
 constexpr int FailureTextColumn = 13;
 constexpr int FailureTextRow = 24;
 constexpr int TestModeFirstRow = 22;
@@ -59,6 +58,7 @@ void PauseAfter(std::uint8_t value) {
 }
 
 [[noreturn]] void SendFailureStop() {
+  if (Unattended) platform::Halt(SendFailureExitCode);
   platform::SetNormalTextColours();
   platform::ClearScreen();
   platform::GotoXY(FailureTextColumn, FailureTextRow);

@@ -45,6 +45,7 @@ void StopMidiPort() {
   GiveBackInputRing();
   const bool noticeWanted = !NoticeSuppressed(platform::ProgramParameters());
   SendPortCommand(ResetCommand);
+  if (Unattended) return;
   platform::SetNormalTextColours();
   platform::ClearScreen();
   if (!noticeWanted) return;

@@ -10,6 +10,7 @@
 #include "platform/dos/dosfs.h"
 #include "platform/dos/file_replacement.h"
 #include "screenkit/file_failure.h"
+#include "screenkit/file_names.h"
 #include "screenkit/strings.h"
 #include "settings/settings.h"
 
@@ -133,17 +134,26 @@ std::vector<std::string> ParameterLines() {
 
 }  // namespace
 
-void ReadParameterFile() {
-  std::string error;
+bool ParameterFileExists() {
+  // The name as the start-up looks for it; names are found whatever their case.
+  return screenkit::FileExists("vostrika.PRM");
+}
+
+bool ApplyParameterFile(std::string& error) {
   const std::optional<std::vector<std::uint8_t>> text =
       dosfs::ReadWholeFile(ParameterFileName, dosfs::TextFileLimit, &error);
-  if (!text) {
-    // A directory, a device or a file far too long for settings: the start values stay,
-    // and the user knows why.
-    screenkit::ShowFileFailure(MessageRow, ParameterFileName, "read", error);
-    return;
-  }
+  if (!text) return false;
   ForEachLine(*text, ApplyLine);
+  return true;
+}
+
+void ReadParameterFile() {
+  std::string error;
+  // A directory, a device or a file far too long for settings: the start values stay,
+  // and the user knows why.
+  if (!ApplyParameterFile(error)) {
+    screenkit::ShowFileFailure(MessageRow, ParameterFileName, "read", error);
+  }
 }
 
 void WriteParameterFile() {

@@ -2,6 +2,7 @@
 // run, as text lines ending in CR LF, one key word and its value to a line.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace vostrika::settings {
@@ -9,10 +10,16 @@ namespace vostrika::settings {
 // The name the program gives the file; any file whose name differs only in case is it.
 inline constexpr std::string_view ParameterFileName = "vostrika.prm";
 
+// Whether the start-up finds the file: a directory search with every attribute.
+bool ParameterFileExists();
+
 // Changes the Settings named in the file and leaves the others. A file that cannot be
 // read (a directory of that name, a device, one longer than any settings file) changes
 // nothing, and a message box says why.
 void ReadParameterFile();
+// The same without the screen: false, nothing changed and the reason in `error`, when
+// the file cannot be read.
+bool ApplyParameterFile(std::string& error);
 // Replaces the file with the current Settings. When it cannot be written the old file
 // stays as it was (or stays missing) and a message box says why.
 void WriteParameterFile();

@@ -18,4 +18,9 @@ struct SettingsRecord {
 
 extern SettingsRecord Settings;
 
+// The values every run starts from before the parameter file is read: no data
+// directory, extension MEX, no acknowledge, no time-out. The block delay's start value
+// is the port's (it sets 40 as it starts).
+void SetStartValues();
+
 }  // namespace vostrika::settings

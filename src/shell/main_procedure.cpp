@@ -6,7 +6,6 @@
 #include "platform/terminal/console.h"
 #include "platform/terminal/screen_model.h"
 #include "screenkit/fast_write.h"
-#include "screenkit/file_names.h"
 #include "screenkit/palette.h"
 #include "screenkit/window.h"
 #include "settings/parameter_file.h"
@@ -22,8 +21,6 @@ namespace {
 
 constexpr std::string_view NoMemoryMessage = " Sorry, not enough memory available  ";
 constexpr int NoMemoryExitCode = 0;
-// The name as the start-up looks for it; names are found whatever their case.
-constexpr std::string_view ParameterFileSearchName = "vostrika.PRM";
 
 // What a save or a Setup command left behind when it was killed half way: in the dump
 // directory, and in the current one, where the parameter file is written.
@@ -42,21 +39,17 @@ void CheckMemory() {
 }  // namespace
 
 void StartShell() {
-  settings::Settings.DataDirectory.clear();
-  settings::Settings.UseTimeOut = false;
+  settings::SetStartValues();
   store::SetBufferLabel(store::EmptyLabel);
-  settings::Settings.AckCommand.clear();
-  settings::Settings.AckEnabled = false;
   screenkit::CursorOff();
   store::ReleaseExtraSegments();
   CheckMemory();
   store::TakePrimarySegment();
-  settings::Settings.Extension = "MEX";
   platform::ClearScreen();
   screenkit::FillBackground(1, 1, platform::ScreenColumns, platform::ScreenRows);
   ShowAboutBox();
   QuitRequested = false;
-  if (screenkit::FileExists(ParameterFileSearchName)) settings::ReadParameterFile();
+  if (settings::ParameterFileExists()) settings::ReadParameterFile();
   RemoveAbandonedTemporaries();
   BuildMainMenu();
 }

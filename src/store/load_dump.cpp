@@ -33,11 +33,9 @@ constexpr int HintRow = 25;
 constexpr int HintClearColumn1 = 10;
 constexpr int HintClearColumn2 = 50;
 
-constexpr std::string_view TooMuch = " NO, NO, NO !!!!  This is TOO MUCH for me ! ";
 constexpr int TooMuchColumn = 20;
 constexpr int TooMuchRow = 10;
 
-constexpr std::string_view NotProcessable = " Sorry, this file can not be processed  ";
 constexpr int NotProcessableColumn = 10;
 constexpr int NotProcessableRow = 23;
 
@@ -248,11 +246,11 @@ void LoadDump() {
       screenkit::ShowFileFailure(UnreadableRow, loadPath, "read", error);
       return;
     case DumpFileRead::TooMuch:
-      ShowMessage(TooMuchColumn, TooMuchRow, screenkit::Yellow, TooMuch);
+      ShowMessage(TooMuchColumn, TooMuchRow, screenkit::Yellow, TooMuchText);
       SetBufferLabel(EmptyLabel);
       return;
     case DumpFileRead::NotProcessable:
-      ShowMessage(NotProcessableColumn, NotProcessableRow, screenkit::White, NotProcessable);
+      ShowMessage(NotProcessableColumn, NotProcessableRow, screenkit::White, NotProcessableText);
       SetBufferLabel(EmptyLabel);
       return;
     case DumpFileRead::Converted:

@@ -23,6 +23,10 @@ bool AnyDumpFiles(std::string_view mask);
 void ShowCancelHint();
 void RemoveCancelHint();
 
+// The words of the two refusals of a file read.
+inline constexpr std::string_view TooMuchText = " NO, NO, NO !!!!  This is TOO MUCH for me ! ";
+inline constexpr std::string_view NotProcessableText = " Sorry, this file can not be processed  ";
+
 // What reading a file into the buffer came to.
 enum class DumpFileRead {
   Loaded,          // a dump file, as it is

@@ -9,16 +9,7 @@ set -uo pipefail
 program=$(realpath "$1")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# run ARGUMENT...: the program with no terminal; sets code, out and err.
-run() {
-  "$program" "$@" </dev/null >"$scratch/out" 2>"$scratch/err"
-  code=$?
-  out=$(cat "$scratch/out")
-  err=$(cat "$scratch/err")
-}
+source "$(dirname "$0")/../support/program_run.sh"
 
 # expect CODE OUT ERR ARGUMENT...: the run ends with CODE, writing exactly OUT and ERR.
 expect() {
@@ -75,5 +66,4 @@ no_terminal="vostrika: needs a terminal (standard input and output) of at least 
 expect 2 "" "$no_terminal" TEST /NM --port=demo
 expect 2 "" "$no_terminal" --port=demo -- -NM
 
-[[ $failures -eq 0 ]] && echo PASS
-exit $((failures > 0))
+finish_tests

@@ -15,6 +15,18 @@ std::string Described(const CommandLine& line) {
   if (line.action == Action::ListPorts) add("list-ports");
   if (line.action == Action::ListRequests) add("list-requests");
   if (line.action == Action::Check) add("check");
+  if (line.action == Action::Receive) {
+    const ReceiveOptionsRecord& receive = line.receive;
+    add("receive=" + receive.entry + " output=" + receive.outputPath);
+    for (const AskedValueRecord& value : receive.values) {
+      add("value=" + value.word + ":" + std::to_string(value.value));
+    }
+    if (receive.force) add("force");
+    add("idle=" + std::to_string(receive.idleMs) + "ms wait=" + std::to_string(receive.waitMs) +
+        "ms");
+  }
+  if (line.action == Action::Send) add("send=" + line.send.path);
+  if (line.blockDelayMs) add("block-delay=" + std::to_string(*line.blockDelayMs));
   if (line.help) add("help");
   if (line.version) add("version");
   if (line.portArgument) add("port=" + *line.portArgument);
@@ -74,6 +86,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {"-p", "demo", "--", "-NM", "--port=none"},
                   "port=demo word=-NM word=--port=none"},
         ParseCase{"HelpBesideAnAction", {"--list-ports", "-h"}, "list-ports help"},
+        ParseCase{"ReceiveShort",
+                  {"-r", "2", "-o", "bank.syx"},
+                  "receive=2 output=bank.syx idle=2000ms wait=10000ms"},
+        ParseCase{"ReceiveLong",
+                  {"--receive=All voices", "--output", "bank.syx", "--value=VOICE=7", "--value",
+                   "bank=0", "--idle=0.5", "--wait=30", "--force", "--block-delay=25"},
+                  "receive=All voices output=bank.syx value=VOICE:7 value=bank:0 force "
+                  "idle=500ms wait=30000ms block-delay=25"},
+        ParseCase{"ValueWordWithEquals",
+                  {"-r1", "-oout", "--value=A=B=128"},
+                  "receive=1 output=out value=A=B:128 idle=2000ms wait=10000ms"},
+        ParseCase{"SendShort", {"-s", "bank.syx"}, "send=bank.syx"},
+        ParseCase{
+            "SendLong", {"--send=bank.syx", "--block-delay=0"}, "send=bank.syx block-delay=0"},
         // A refused line names the first problem; only that is compared.
         ParseCase{"UnknownLong", {"--bogus"}, "error=unknown option '--bogus'"},
         ParseCase{"UnknownLongWithArgument", {"--bogus=1"}, "error=unknown option '--bogus'"},
@@ -98,7 +124,63 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--list-requests", "TEST"},
                   "error='TEST' is a word of the full-screen program, not taken with "
                   "'--list-requests' list-requests word=TEST"},
-        ParseCase{"FirstProblemIsTold", {"--bogus", "-x"}, "error=unknown option '--bogus'"}),
+        ParseCase{"FirstProblemIsTold", {"--bogus", "-x"}, "error=unknown option '--bogus'"},
+        ParseCase{"ReceiveWithoutOutput",
+                  {"-r", "2"},
+                  "error=option '--receive' needs '--output=FILE' receive=2 output= "
+                  "idle=2000ms wait=10000ms"},
+        ParseCase{"OutputWithoutReceive",
+                  {"-o", "bank.syx"},
+                  "error=option '--output' is taken only with '--receive'"},
+        ParseCase{"ForceWithSend",
+                  {"-s", "bank.syx", "--force"},
+                  "error=option '--force' is taken only with '--receive' send=bank.syx"},
+        ParseCase{"BlockDelayAlone",
+                  {"--block-delay=10"},
+                  "error=option '--block-delay' is taken only with '--receive' or '--send' "
+                  "block-delay=10"},
+        ParseCase{"ReceiveAndSend",
+                  {"-r", "2", "-s", "bank.syx"},
+                  "error=options '--receive' and '--send' cannot be used together receive=2 "
+                  "output= idle=2000ms wait=10000ms"},
+        ParseCase{"ScreenWordWithAReceive",
+                  {"-r", "2", "-o", "x", "/NM"},
+                  "error='/NM' is a word of the full-screen program, not taken with '--receive' "
+                  "receive=2 output=x idle=2000ms wait=10000ms word=/NM"}),
+    CaseName);
+
+// The argument of an option that takes a value of its own kind, refused as it is given.
+INSTANTIATE_TEST_SUITE_P(
+    RefusedArguments, OptionForms,
+    ::testing::Values(
+        ParseCase{"ValueWithoutNumber",
+                  {"-r2", "-ox", "--value=VOICE"},
+                  "error=option '--value' takes WORD=N, N from 0 to 128, not 'VOICE' receive=2 "
+                  "output=x idle=2000ms wait=10000ms"},
+        ParseCase{"ValueAbove128",
+                  {"-r2", "-ox", "--value=VOICE=129"},
+                  "error=option '--value' takes WORD=N, N from 0 to 128, not 'VOICE=129' "
+                  "receive=2 output=x idle=2000ms wait=10000ms"},
+        ParseCase{"ValueWithoutWord",
+                  {"-r2", "-ox", "--value==3"},
+                  "error=option '--value' takes WORD=N, N from 0 to 128, not '=3' receive=2 "
+                  "output=x idle=2000ms wait=10000ms"},
+        ParseCase{"IdleOfZero",
+                  {"-r2", "-ox", "--idle=0"},
+                  "error=option '--idle' takes a number of seconds above 0, not '0' receive=2 "
+                  "output=x idle=2000ms wait=10000ms"},
+        ParseCase{"WaitNotANumber",
+                  {"-r2", "-ox", "--wait=ten"},
+                  "error=option '--wait' takes a number of seconds above 0, not 'ten' receive=2 "
+                  "output=x idle=2000ms wait=10000ms"},
+        ParseCase{"WaitNegative",
+                  {"-r2", "-ox", "--wait=-1"},
+                  "error=option '--wait' takes a number of seconds above 0, not '-1' receive=2 "
+                  "output=x idle=2000ms wait=10000ms"},
+        ParseCase{"BlockDelayAbove255",
+                  {"-sx", "--block-delay=256"},
+                  "error=option '--block-delay' takes milliseconds from 0 to 255, not '256' "
+                  "send=x"}),
     CaseName);
 
 TEST(CommandLine, ParsesAfreshEachTime) {
@@ -111,7 +193,9 @@ TEST(Usage, ShowsEveryOptionInEachOfItsForms) {
   const std::string usage = UsageText();
   for (const char* form :
        {"-h, --help", "-V, --version", "-p, --port=PORT", "-l, --list-ports", "-C, --directory=DIR",
-        "    --list-requests", "    --check", "TEST", "/NM"}) {
+        "    --list-requests", "-r, --receive=ENTRY", "-o, --output=FILE", "    --force",
+        "    --value=WORD=N", "    --idle=SECONDS", "    --wait=SECONDS", "-s, --send=FILE",
+        "    --block-delay=MS", "    --check", "TEST", "/NM"}) {
     EXPECT_NE(usage.find(form), std::string::npos) << form;
   }
   std::size_t lineStart = 0;

@@ -11,6 +11,7 @@
 #include "platform/instrument/demo_instrument.h"
 #include "platform/terminal/input.h"
 #include "shell/program.h"
+#include "support/demo_evidence.h"
 #include "support/fault_hooks.h"
 #include "support/test_host.h"
 
@@ -47,21 +48,8 @@ struct ProgramMachine {
   int Run(std::vector<std::string> words = {"/NM"}) { return shell::RunProgram(std::move(words)); }
 
   // The bytes the instrument heard, and its bank as its voice messages.
-  std::vector<std::uint8_t> Heard() const {
-    std::vector<std::uint8_t> bytes;
-    for (const auto& heard : demo.Heard()) bytes.push_back(heard.value);
-    return bytes;
-  }
-  std::vector<std::uint8_t> Bank() const {
-    std::vector<std::uint8_t> bank;
-    const auto voices = demo.Voices();
-    for (int voice = 0; voice < platform::DemoVoiceCount; ++voice) {
-      const auto message =
-          platform::DemoVoiceMessage(voice, voices[static_cast<std::size_t>(voice)]);
-      bank.insert(bank.end(), message.begin(), message.end());
-    }
-    return bank;
-  }
+  std::vector<std::uint8_t> Heard() const { return testing::HeardBytes(demo); }
+  std::vector<std::uint8_t> Bank() const { return testing::BankMessages(demo); }
   std::vector<std::uint8_t> FileBytes(const std::string& name) const {
     const std::string content = ReadFile(host.Directory() / name);
     return {content.begin(), content.end()};

@@ -239,18 +239,6 @@ TEST(ReceiveDump, AMouseButtonEndsItLikeAKey) {
   EXPECT_EQ(t.FileBytes("MOUSE.MEX"), t.Bank());
 }
 
-// Large dumps from the scripted peer, in bursts that the interface takes faster than
-// the wire: each burst lands in the ring at once.
-void PlayInBursts(testing::TestHost& host, const Bytes& bytes, std::size_t burst) {
-  host.Device().SetFaults({.inputFasterThanWire = true});
-  Instant at = 100ms;
-  for (std::size_t offset = 0; offset < bytes.size(); offset += burst, at += 1s) {
-    const std::size_t count = std::min(burst, bytes.size() - offset);
-    host.link.Play(at, Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-                             bytes.begin() + static_cast<std::ptrdiff_t>(offset + count)));
-  }
-}
-
 // The ring wraps at 65000, and the bytes waiting are counted across the wrap: a block
 // that ends just after it is acknowledged one pause after its F7 arrived, as anywhere
 // else. The first part of the dump is taken long before the burst comes.

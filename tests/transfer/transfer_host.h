@@ -3,6 +3,7 @@
 // directory, and the instrument (or the host's scripted peer) behind the interface.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/time/clock.h"
 #include "settings/settings.h"
 #include "store/dump_buffer.h"
+#include "support/demo_evidence.h"
 #include "support/test_host.h"
 
 namespace vostrika::transfer {
@@ -69,22 +71,9 @@ struct TransferHost {
     return {content.begin(), content.end()};
   }
   // The bytes the program sent to the instrument.
-  Bytes Heard() const {
-    Bytes bytes;
-    for (const auto& heard : demo->Heard()) bytes.push_back(heard.value);
-    return bytes;
-  }
+  Bytes Heard() const { return testing::HeardBytes(*demo); }
   // The bank as the instrument holds it now, as its voice messages.
-  Bytes Bank() const {
-    Bytes bank;
-    const auto voices = demo->Voices();
-    for (int voice = 0; voice < platform::DemoVoiceCount; ++voice) {
-      const Bytes message =
-          platform::DemoVoiceMessage(voice, voices[static_cast<std::size_t>(voice)]);
-      bank.insert(bank.end(), message.begin(), message.end());
-    }
-    return bank;
-  }
+  Bytes Bank() const { return testing::BankMessages(*demo); }
   // The dump in the buffer, in chain order.
   static Bytes Dump() {
     Bytes dump;
@@ -112,6 +101,19 @@ inline Bytes Pattern(std::size_t count, std::size_t offset = 0) {
   Bytes bytes(count);
   for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>((i + offset) % 0x7F);
   return bytes;
+}
+
+// Large dumps from the host's scripted peer, in bursts that the interface takes faster
+// than the wire: each burst lands in the ring at once, one a second from 100 ms on.
+inline void PlayInBursts(testing::TestHost& host, const Bytes& bytes, std::size_t burst) {
+  host.Device().SetFaults({.inputFasterThanWire = true});
+  platform::Instant at = platform::Milliseconds(100);
+  for (std::size_t offset = 0; offset < bytes.size();
+       offset += burst, at += platform::Milliseconds(1000)) {
+    const std::size_t count = std::min(burst, bytes.size() - offset);
+    host.link.Play(at, Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                             bytes.begin() + static_cast<std::ptrdiff_t>(offset + count)));
+  }
 }
 
 }  // namespace vostrika::transfer

@@ -3,12 +3,17 @@
 #include <array>
 #include <atomic>
 #include <csignal>
+#include <exception>
 
 namespace vostrika::platform {
 
 EndAction ExitProcedure = nullptr;
 
 namespace {
+constexpr int NormalEndExitCode = 0;
+// The code the end actions see when the program stops on a failure of its own.
+constexpr int RunTimeStopExitCode = 255;
+
 int endingExitCode = 0;
 bool endingBySignal = false;
 std::atomic<int> pendingSignal{0};
@@ -36,6 +41,44 @@ void RunEndActions() {
     ExitProcedure = nullptr;
     action();
   }
+}
+
+namespace {
+
+// Runs every registered end action once. An action that is itself halted (a
+// termination signal while the notice waits for Enter) does not keep the others from
+// running, and does not change the code the program ends with.
+void EndProgram(int exitCode) {
+  SetEndingExitCode(exitCode);
+  while (true) {
+    try {
+      RunEndActions();
+      return;
+    } catch (const HaltRequest&) {
+      // The action that halted has run; the ones after it are still registered.
+    }
+  }
+}
+
+}  // namespace
+
+int RunToEnd(const std::function<void()>& program) {
+  int exitCode = NormalEndExitCode;
+  try {
+    program();
+  } catch (const HaltRequest& halt) {
+    exitCode = halt.exitCode;
+  } catch (...) {
+    const std::exception_ptr failure = std::current_exception();
+    try {
+      EndProgram(RunTimeStopExitCode);
+    } catch (...) {
+      // The failure that stopped the program is the one to report.
+    }
+    std::rethrow_exception(failure);
+  }
+  EndProgram(exitCode);
+  return exitCode;
 }
 
 int EndingExitCode() {

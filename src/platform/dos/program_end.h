@@ -3,6 +3,8 @@
 // once and returns the code. Termination signals end the program the same way.
 #pragma once
 
+#include <functional>
+
 namespace vostrika::platform {
 
 // Thrown by Halt; caught only by the main procedure.
@@ -19,6 +21,12 @@ extern EndAction ExitProcedure;
 
 // Runs the chain of end-of-program actions, each once. Called by the main procedure.
 void RunEndActions();
+
+// The main procedure's frame: runs `program`; whatever halts it on the way ends it
+// there with its exit code (0 when it returns). The end-of-program actions then run
+// once, with EndingExitCode() telling them the code, and the code is returned. Any
+// other failure also runs them, then goes on up.
+int RunToEnd(const std::function<void()>& program);
 
 // The exit code the program is ending with (valid while the end actions run).
 int EndingExitCode();

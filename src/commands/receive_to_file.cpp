@@ -1,0 +1,258 @@
+#include "commands/receive_to_file.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/messages.h"
+#include "commands/progress_line.h"
+#include "commands/unattended_run.h"
+#include "midiport/input_ring.h"
+#include "platform/dos/dosfs.h"
+#include "platform/dos/file_replacement.h"
+#include "platform/dos/program_end.h"
+#include "platform/time/clock.h"
+#include "screenkit/file_failure.h"
+#include "screenkit/file_names.h"
+#include "screenkit/strings.h"
+#include "store/dump_buffer.h"
+#include "store/save_dump.h"
+#include "transfer/receive_dump.h"
+#include "transfer/request_compiler.h"
+#include "transfer/request_file.h"
+#include "transfer/send_request.h"
+
+namespace vostrika::commands {
+
+namespace {
+
+struct EntryRecord {
+  int number = 0;    // in the pick list: 1 is the panel dump
+  std::string name;  // as the list shows it
+  std::string line;  // the entry line; empty for the panel dump
+};
+
+std::string Quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+bool IsNumber(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The entry that ENTRY names: its number in the pick list, or its name, case ignored.
+std::optional<EntryRecord> FindEntry(std::string_view entry, std::ostream& err) {
+  if (!screenkit::FileExists(transfer::RequestFileName)) {
+    Say(err, transfer::RequestFileMissingText);
+    return std::nullopt;
+  }
+  std::string error;
+  const std::optional<transfer::RequestListRecord> list = transfer::ReadRequestList(error);
+  if (!list) {
+    Say(err, screenkit::FileFailureText(transfer::RequestFileShownName, "read", error));
+    return std::nullopt;
+  }
+  if (list->entriesLeftOut) Say(err, transfer::RequestEntriesLeftOutText);
+  std::vector<int> numbers;
+  if (IsNumber(entry)) {
+    const int number = entry.size() <= 3 ? std::stoi(std::string(entry)) : 0;
+    if (number < 1 || number > list->count) {
+      Say(err, std::string(transfer::RequestFileShownName) + " has no entry " + std::string(entry) +
+                   " (the entries are 1 to " + std::to_string(list->count) + ")");
+      return std::nullopt;
+    }
+    numbers.push_back(number);
+  } else {
+    const std::string wanted = screenkit::UpperCase(entry);
+    for (int number = 1; number <= list->count; ++number) {
+      const std::string& name = list->slots[static_cast<std::size_t>(number - 1)];
+      if (screenkit::UpperCase(name) == wanted) numbers.push_back(number);
+    }
+    if (numbers.empty()) {
+      Say(err, "no entry of " + std::string(transfer::RequestFileShownName) + " is named " +
+                   Quoted(entry) + " (see --list-requests)");
+      return std::nullopt;
+    }
+    if (numbers.size() > 1) {
+      Say(err, "entries " + std::to_string(numbers[0]) + " and " + std::to_string(numbers[1]) +
+                   " of " + std::string(transfer::RequestFileShownName) + " are both named " +
+                   Quoted(entry) + ": give the number");
+      return std::nullopt;
+    }
+  }
+  EntryRecord found{
+      numbers.front(), list->slots[static_cast<std::size_t>(numbers.front() - 1)], {}};
+  if (found.number == 1) return found;
+  const std::optional<std::string> line = transfer::ReadEntryLine(found.number - 1, error);
+  if (!line) {
+    Say(err, screenkit::FileFailureText(transfer::RequestFileShownName, "read", error));
+    return std::nullopt;
+  }
+  found.line = *line;
+  return found;
+}
+
+// The request of the entry, compiled with the values given; none for an entry that
+// sends nothing (the panel dump, an entry without words). False when it cannot be sent.
+bool CompileEntry(const EntryRecord& entry, const std::vector<AskedValueRecord>& values,
+                  std::optional<transfer::DumpRequestRecord>& request, std::ostream& err) {
+  const std::string words = transfer::RequestWords(entry.line);
+  if (screenkit::WordCount(words) == 0) {
+    if (values.empty()) return true;
+    Say(err, "entry " + Quoted(entry.name) + " asks for no value " + Quoted(values.front().word));
+    return false;
+  }
+  std::vector<std::string> asked;
+  std::vector<std::string> unanswered;
+  const transfer::AskValue ask = [&](std::string_view prompt) -> std::uint8_t {
+    asked.emplace_back(prompt);
+    // The last value given for a prompt counts; the prompt word is upper case already.
+    for (auto value = values.rbegin(); value != values.rend(); ++value) {
+      if (screenkit::UpperCase(value->word) == prompt) {
+        return static_cast<std::uint8_t>(value->value);
+      }
+    }
+    if (std::find(unanswered.begin(), unanswered.end(), prompt) == unanswered.end()) {
+      unanswered.emplace_back(prompt);
+    }
+    return 0;
+  };
+  const transfer::CompileResult compiled = transfer::CompileRequest(words, ask);
+  if (compiled.outcome != transfer::CompileOutcome::Compiled) {
+    Say(err, transfer::RefusalText(compiled.outcome));
+    return false;
+  }
+  if (!unanswered.empty()) {
+    Say(err, "entry " + Quoted(entry.name) + " asks for " + unanswered.front() +
+                 ": answer it with --value=" + unanswered.front() + "=N");
+    return false;
+  }
+  for (const AskedValueRecord& value : values) {
+    const std::string word = screenkit::UpperCase(value.word);
+    if (std::find(asked.begin(), asked.end(), word) != asked.end()) continue;
+    Say(err, "entry " + Quoted(entry.name) + " asks for no value " + Quoted(value.word));
+    return false;
+  }
+  request = compiled.request;
+  return true;
+}
+
+// The output file can be written, and is not there unless --force.
+bool OutputUsable(const ReceiveOptionsRecord& options, std::ostream& err) {
+  const std::string& path = options.outputPath;
+  const std::optional<std::string> target = platform::dosfs::ResolveForCreate(path);
+  std::error_code ignored;
+  if (!target || std::filesystem::is_directory(*target, ignored)) {
+    Say(err, Quoted(path) + " names no file that can be written");
+    return false;
+  }
+  if (!options.force) {
+    if (const std::optional<std::string> existing = platform::dosfs::Resolve(path)) {
+      Say(err, Quoted(*existing) + " exists; --force replaces it");
+      return false;
+    }
+  }
+  return true;
+}
+
+// Stops the loop after the silence that ends a dump, or when the first byte is too long
+// in coming.
+struct SilenceWatchRecord {
+  platform::Instant start{0};
+  std::optional<platform::Instant> lastByte;
+};
+
+bool SilenceEnds(const SilenceWatchRecord& watch, const ReceiveOptionsRecord& options) {
+  const platform::Instant now = platform::Now();
+  if (watch.lastByte) return now - *watch.lastByte >= platform::Milliseconds(options.idleMs);
+  return now - watch.start >= platform::Milliseconds(options.waitMs);
+}
+
+std::string SecondsText(std::int64_t milliseconds) {
+  std::string text = std::to_string(milliseconds / 1000);
+  if (milliseconds % 1000 != 0) {
+    std::string fraction = std::to_string(1000 + milliseconds % 1000).substr(1);
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    text += "." + fraction;
+  }
+  return text + " s";
+}
+
+// The dump to the output file, whole or not at all; without --force only while no file
+// stands under its name, also one that another program made during the receive.
+int SaveDump(const ReceiveOptionsRecord& options, std::ostream& err) {
+  std::string error;
+  if (options.force) {
+    if (store::ReplaceDumpFile(options.outputPath, &error)) return DoneExitCode;
+  } else {
+    switch (store::WriteDumpFile(options.outputPath, &error)) {
+      case platform::dosfs::NewFileOutcome::Written:
+        return DoneExitCode;
+      case platform::dosfs::NewFileOutcome::NameTaken:
+        Say(err, Quoted(options.outputPath) +
+                     " was made while the dump came in: nothing was written; --force replaces it");
+        return FailedExitCode;
+      case platform::dosfs::NewFileOutcome::Failed:
+        break;
+    }
+  }
+  Say(err, screenkit::FileFailureText(options.outputPath, "saved", error));
+  return FailedExitCode;
+}
+
+}  // namespace
+
+int ReceiveToFile(const ReceiveOptionsRecord& options, std::ostream& err, bool errIsTerminal) {
+  const std::optional<EntryRecord> entry = FindEntry(options.entry, err);
+  std::optional<transfer::DumpRequestRecord> request;
+  if (!entry || !CompileEntry(*entry, options.values, request, err) ||
+      !OutputUsable(options, err)) {
+    return UnusableExitCode;
+  }
+
+  store::ResetBuffer();
+  midiport::ResetInputRing();
+  ProgressLineRecord progress = StartProgressLine(err, errIsTerminal, "receiving", "received");
+  transfer::ReceiveEnd end = transfer::ReceiveEnd::Stopped;
+  try {
+    if (request) {
+      transfer::SendCompiledRequest(*request);
+    } else {
+      // Nothing to send: the dump is what comes from now on.
+      midiport::ResetInputRing();
+    }
+    SilenceWatchRecord silence{platform::Now(), std::nullopt};
+    end = transfer::RunReceiveLoop({[&](std::uint8_t byte) {
+                                      silence.lastByte = platform::Now();
+                                      CountByte(progress, byte);
+                                    },
+                                    [&] {
+                                      platform::CheckForSignal();
+                                      ShowProgressIfDue(progress);
+                                      return SilenceEnds(silence, options);
+                                    }});
+  } catch (const platform::HaltRequest& halt) {
+    EndProgressLine(progress);
+    TellStop(err, halt.exitCode);
+    Say(err, "nothing was written to " + Quoted(options.outputPath));
+    throw;
+  }
+  EndProgressLine(progress);
+
+  if (end != transfer::ReceiveEnd::Stopped) {
+    Say(err, transfer::ReceiveEndText(end));
+    Say(err, "nothing was written to " + Quoted(options.outputPath));
+    return FailedExitCode;
+  }
+  if (store::BufferIsEmpty()) {
+    Say(err, "nothing came within " + SecondsText(options.waitMs) + "; nothing was written to " +
+                 Quoted(options.outputPath));
+    return FailedExitCode;
+  }
+  return SaveDump(options, err);
+}
+
+}  // namespace vostrika::commands

@@ -1,0 +1,62 @@
+#include "commands/unattended_run.h"
+
+#include <string.h>
+
+#include <string>
+
+#include "commands/messages.h"
+#include "midiport/port_state.h"
+#include "midiport/send_midi_byte.h"
+#include "midiport/start_midi_port.h"
+#include "platform/dos/program_end.h"
+#include "platform/dos/program_parameters.h"
+#include "screenkit/file_failure.h"
+#include "settings/parameter_file.h"
+#include "settings/settings.h"
+#include "store/dump_buffer.h"
+
+namespace vostrika::commands {
+
+namespace {
+
+// After the port's start-up, which gives the block delay its start value.
+void ReadSettings(std::optional<std::uint8_t> blockDelayMs, std::ostream& err) {
+  settings::SetStartValues();
+  std::string error;
+  if (settings::ParameterFileExists() && !settings::ApplyParameterFile(error)) {
+    // A run on other settings than the user's (no acknowledge, another block delay)
+    // could make a dump that is not the instrument's: nothing is done.
+    Say(err, screenkit::FileFailureText(settings::ParameterFileName, "read", error));
+    platform::Halt(UnusableExitCode);
+  }
+  if (blockDelayMs) settings::Settings.BlockDelay = *blockDelayMs;
+}
+
+}  // namespace
+
+int RunUnattended(std::optional<std::uint8_t> blockDelayMs, const std::function<int()>& mode,
+                  std::ostream& err) {
+  // The full-screen program's words (TEST, /NM) are not taken here.
+  platform::SetProgramParameters({});
+  midiport::Unattended = true;
+  return platform::RunToEnd([&] {
+    midiport::StartMidiPort();
+    ReadSettings(blockDelayMs, err);
+    store::TakePrimarySegment();
+    const int exitCode = mode();
+    if (exitCode != DoneExitCode) platform::Halt(exitCode);
+  });
+}
+
+void TellStop(std::ostream& err, int exitCode) {
+  constexpr int SignalExitBase = 128;
+  if (exitCode == midiport::SendFailureExitCode) {
+    Say(err, midiport::SendFailureText);
+  } else if (exitCode > SignalExitBase) {
+    const int signalNumber = exitCode - SignalExitBase;
+    Say(err,
+        "stopped by signal " + std::to_string(signalNumber) + " (" + strsignal(signalNumber) + ")");
+  }
+}
+
+}  // namespace vostrika::commands

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "commands/messages.h"
+#include "commands/send_from_file.h"
+#include "platform/dos/program_end.h"
+#include "platform/pc/mpu401.h"
+#include "transfer_command_host.h"
+
+namespace vostrika::commands {
+namespace {
+
+using Behind = CommandHost::Behind;
+
+const Bytes TwoMessages{0xF0, 0x01, 0x02, 0xF7, 0xF0, 0x03, 0xF7};
+
+// The gaps between the bytes the peer took, in whole milliseconds of virtual time.
+std::vector<int> GapsMs(const transfer::TimedPeer& peer) {
+  std::vector<int> gaps;
+  for (std::size_t k = 1; k < peer.sentAt.size(); ++k) {
+    gaps.push_back(
+        static_cast<int>((peer.sentAt[k] - peer.sentAt[k - 1]) / std::chrono::milliseconds(1)));
+  }
+  return gaps;
+}
+
+// 1 ms after every byte, and the block delay after each F7: the setting's, or the
+// option's for this run.
+TEST(SendFromFile, TheInstrumentGetsTheFilesBytesWithThePauses) {
+  struct {
+    std::vector<std::string> delayOption;
+    int pauseAfterF7Ms;
+  } const cases[] = {{{}, 1 + 60}, {{"--block-delay=25"}, 1 + 25}, {{"--block-delay=0"}, 1}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.pauseAfterF7Ms);
+    CommandHost c(Behind::ScriptedPeer);
+    testing::WriteFile(c.host.Directory() / "vostrika.prm", "BLOCKDELAY 60\r\n");
+    testing::WriteFile(c.host.Directory() / "two.syx",
+                       std::string(TwoMessages.begin(), TwoMessages.end()));
+    std::vector<std::string> arguments{"--send=two.syx"};
+    arguments.insert(arguments.end(), k.delayOption.begin(), k.delayOption.end());
+    const RunOutcome run = c.Run(arguments);
+    EXPECT_EQ(run.exitCode, DoneExitCode) << run.err;
+    EXPECT_EQ(c.host.link.Sent(), TwoMessages);
+    EXPECT_EQ(GapsMs(*c.peer), (std::vector<int>{1, 1, 1, k.pauseAfterF7Ms, 1, 1}));
+    EXPECT_TRUE(run.err.starts_with("vostrika: sent 7 bytes, 2 messages in ")) << run.err;
+    EXPECT_TRUE(CommandHost::ScreenUntouched());
+  }
+}
+
+TEST(SendFromFile, AForeignFileIsCutAsLoadCutsIt) {
+  CommandHost c(Behind::ScriptedPeer);
+  // A header before the first F0, a trailer after the last F7.
+  testing::WriteFile(
+      c.host.Directory() / "foreign.bin",
+      std::string("HEADER") + std::string(TwoMessages.begin(), TwoMessages.end()) + "TRAILER");
+  const RunOutcome run = c.Run({"-s", "foreign.bin"});
+  EXPECT_EQ(run.exitCode, DoneExitCode) << run.err;
+  EXPECT_EQ(c.host.link.Sent(), TwoMessages);
+  EXPECT_EQ(testing::ReadFile(c.host.Directory() / "foreign.bin").size(), 20u) << "left as it was";
+}
+
+TEST(SendFromFile, AFileThatCannotBeSentIsRefusedWithCode2AndNothingSent) {
+  struct {
+    const char* name;
+    const char* content;  // nullptr: no such file
+    std::string said;
+  } const cases[] = {
+      {"missing.syx", nullptr, "Sorry, missing.syx can not be read: No such file or directory"},
+      {"empty.syx", "", "'empty.syx' is empty: nothing to send"},
+      {"noend.bin", "HEADER\xF0\x01\x02", "Sorry, this file can not be processed"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    CommandHost c(Behind::ScriptedPeer);
+    if (k.content != nullptr) testing::WriteFile(c.host.Directory() / k.name, k.content);
+    const RunOutcome run = c.Run({"-s", k.name});
+    EXPECT_EQ(run.exitCode, UnusableExitCode);
+    EXPECT_EQ(run.err, "vostrika: " + k.said + "\n");
+    EXPECT_TRUE(c.host.link.Sent().empty());
+  }
+}
+
+TEST(SendFromFile, AnInterfaceThatRefusesTheFirstByteEndsWithCode1InItsWords) {
+  CommandHost c(Behind::ScriptedPeer);
+  testing::WriteFile(c.host.Directory() / "two.syx",
+                     std::string(TwoMessages.begin(), TwoMessages.end()));
+  c.host.Device().SetFaults({.outputStuck = true});
+  const RunOutcome run = c.Run({"-s", "two.syx"});
+  EXPECT_EQ(run.exitCode, FailedExitCode);
+  EXPECT_TRUE(
+      run.err.ends_with("vostrika: Cannot Sent Data To Mpu. Check Interface and Cable\n"
+                        "vostrika: the send is incomplete: 0 of 7 bytes went out\n"))
+      << run.err;
+  // No failure text drawn and no key waited for, as the screen's failure stop does.
+  EXPECT_TRUE(CommandHost::ScreenUntouched());
+  EXPECT_TRUE(c.host.input.Exhausted());
+}
+
+TEST(SendFromFile, ASignalMidSendEndsWith128PlusIt) {
+  CommandHost c;  // the demo instrument hears the bytes through the tap
+  const Bytes bank = c.Bank();
+  testing::WriteFile(c.host.Directory() / "bank.syx", std::string(bank.begin(), bank.end()));
+  c.tap.AfterBytes(100, [] { platform::RaiseTerminationForTesting(SIGINT); });
+  const RunOutcome run = c.Run({"-s", "bank.syx"});
+  EXPECT_EQ(run.exitCode, 128 + SIGINT);
+  EXPECT_NE(run.err.find("vostrika: stopped by signal 2 (Interrupt)\n"
+                         "vostrika: the send is incomplete: "),
+            std::string::npos)
+      << run.err;
+  EXPECT_LT(c.Heard().size(), bank.size());
+  EXPECT_EQ(c.host.Device().CurrentMode(), platform::mpu401::Mode::Start);
+}
+
+}  // namespace
+}  // namespace vostrika::commands
