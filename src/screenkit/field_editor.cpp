@@ -19,16 +19,18 @@ namespace keys = platform::keys;
 using platform::ScreenColumns;
 
 constexpr char FieldPadCharacter = static_cast<char>(250);
-constexpr int RefusedToneHz = 500;
-constexpr int RefusedToneMs = 50;
 
 bool IsPrintable(int key) {
   return keys::IsTypedCharacter(key);
 }
 
-// Overwrites or inserts at the cursor; refused when the field is full or the result
-// is not something the field takes.
-void TypeCharacter(char character, const FieldPlace& place, const FieldRule& rule, bool insertMode,
+std::size_t CapacityOf(const FieldPlace& place) {
+  return place.capacity > 0 ? place.capacity : static_cast<std::size_t>(place.length);
+}
+
+// Overwrites or inserts at the cursor; false (refused) when the text is as long as it
+// may be or the result is not something the field takes.
+bool TypeCharacter(char character, const FieldPlace& place, const FieldRule& rule, bool insertMode,
                    std::string& text, std::size_t& cursor) {
   std::string changed = text;
   if (insertMode || cursor == changed.size()) {
@@ -37,15 +39,26 @@ void TypeCharacter(char character, const FieldPlace& place, const FieldRule& rul
     changed[cursor] = character;
   }
   if (rule.upperCase) changed = UpperCase(changed);
-  if (static_cast<int>(changed.size()) > place.length || !rule.takes(changed)) {
-    RefuseCharacter();
-    return;
-  }
+  if (changed.size() > CapacityOf(place) || !rule.takes(changed)) return false;
   text = std::move(changed);
   ++cursor;
+  return true;
 }
 
-void EditWithKey(int key, bool& insertMode, std::string& text, std::size_t& cursor) {
+// The first character shown, so that the cursor stands in the field: it moves only as
+// far as it must, and no cell stays empty while text is hidden before it.
+std::size_t FirstShown(const FieldPlace& place, std::size_t textSize, std::size_t cursor,
+                       std::size_t firstShown) {
+  const auto length = static_cast<std::size_t>(place.length);
+  if (CapacityOf(place) <= length) return 0;  // the text always fits
+  firstShown = std::min(firstShown, cursor);
+  if (cursor - firstShown >= length) firstShown = cursor - length + 1;
+  return std::min(firstShown, textSize + 1 > length ? textSize + 1 - length : 0);
+}
+
+// False (refused) for a control character; other extended keys and mouse movement
+// mean nothing here and are no refusal.
+bool EditWithKey(int key, bool& insertMode, std::string& text, std::size_t& cursor) {
   switch (key) {
     case keys::Backspace:
       if (cursor > 0) text.erase(--cursor, 1);
@@ -69,11 +82,10 @@ void EditWithKey(int key, bool& insertMode, std::string& text, std::size_t& curs
       insertMode = !insertMode;
       break;
     default:
-      // Other control characters are characters no field takes; other extended keys
-      // and mouse movement mean nothing here.
-      if (key < FirstExtendedKey) RefuseCharacter();
-      break;
+      // Other control characters are characters no field takes.
+      return key >= FirstExtendedKey;
   }
+  return true;
 }
 
 }  // namespace
@@ -116,29 +128,40 @@ FieldPlace DrawPrompt(int column, int row, int fieldLength, std::string_view pro
   return {column + promptLength, row, length};
 }
 
-void ShowField(const FieldPlace& place, std::string_view text, std::size_t cursor) {
-  std::string shown(text);
+void ShowField(const FieldPlace& place, std::string_view text, std::size_t cursor,
+               std::size_t firstShown) {
+  std::string shown(text.substr(std::min(firstShown, text.size())));
   shown.resize(static_cast<std::size_t>(place.length), FieldPadCharacter);
   WriteAt(place.column, place.row, FieldInputSettings.FieldTextColour,
           FieldInputSettings.FieldBackColour, shown);
   platform::ScreenModel& screen = platform::Screen();
-  const int offset = std::min(static_cast<int>(cursor), place.length - 1);
+  const int offset =
+      std::min(static_cast<int>(cursor - std::min(firstShown, cursor)), place.length - 1);
   screen.cursorColumn = std::min(place.column + offset, ScreenColumns);
   screen.cursorRow = place.row;
   CursorOn();
 }
 
-void RefuseCharacter() {
-  platform::Tone(RefusedToneHz, RefusedToneMs);
+void RefusalBell::BeforeKey() {
+  if (inRun && !platform::KeyPressed()) inRun = false;
+}
+
+void RefusalBell::Refused() {
+  if (!inRun) platform::Bell();
+  inRun = true;
 }
 
 bool EditField(const FieldPlace& place, std::string& text, const FieldRule& rule) {
-  std::string edited = text.substr(0, static_cast<std::size_t>(place.length));
+  std::string edited = text.substr(0, CapacityOf(place));
   std::size_t cursor = edited.size();
+  std::size_t firstShown = 0;
   bool insertMode = false;
   bool firstKey = true;
+  RefusalBell bell;
   for (;;) {
-    ShowField(place, edited, cursor);
+    firstShown = FirstShown(place, edited.size(), cursor, firstShown);
+    ShowField(place, edited, cursor, firstShown);
+    bell.BeforeKey();
     const int key = platform::ReadKey();
     const bool wasFirstKey = std::exchange(firstKey, false);
     if (IsAcceptKey(key)) {
@@ -150,6 +173,7 @@ bool EditField(const FieldPlace& place, std::string& text, const FieldRule& rule
       LastKey = key;
       return false;
     }
+    bool taken = true;
     if (IsPrintable(key)) {
       const char character = static_cast<char>(key);
       if (wasFirstKey && FieldInputSettings.ClearOnFirstChar &&
@@ -157,9 +181,14 @@ bool EditField(const FieldPlace& place, std::string& text, const FieldRule& rule
         edited.clear();
         cursor = 0;
       }
-      TypeCharacter(character, place, rule, insertMode, edited, cursor);
+      taken = TypeCharacter(character, place, rule, insertMode, edited, cursor);
     } else {
-      EditWithKey(key, insertMode, edited, cursor);
+      taken = EditWithKey(key, insertMode, edited, cursor);
+    }
+    if (taken) {
+      bell.Taken();
+    } else {
+      bell.Refused();
     }
   }
 }

@@ -13,11 +13,13 @@ namespace vostrika::screenkit {
 // Key codes from here on are extended keys and mouse reports, never characters.
 inline constexpr int FirstExtendedKey = 128;
 
-// Where a field stands once its prompt (and box) are on the screen.
+// Where a field stands once its prompt (and box) are on the screen, and how long its
+// text may grow: beyond the field's length, the text scrolls within the field.
 struct FieldPlace {
   int column = 1;
   int row = 1;
   int length = 1;
+  std::size_t capacity = 0;  // 0: as many characters as the field shows
 };
 
 // What a field takes: the whole text after a change must pass the rule.
@@ -45,10 +47,22 @@ struct CursorKeeper {
 // Draws the prompt (and the box when frameStyle is not 0); where the field stands.
 FieldPlace DrawPrompt(int column, int row, int fieldLength, std::string_view prompt,
                       int frameStyle);
-// The text padded to the field's length, the cursor at `cursor`.
-void ShowField(const FieldPlace& place, std::string_view text, std::size_t cursor);
-// The tone of a key the field does not take.
-void RefuseCharacter();
+// The text from its character `firstShown` on, padded to the field's length, the cursor
+// at `cursor`.
+void ShowField(const FieldPlace& place, std::string_view text, std::size_t cursor,
+               std::size_t firstShown = 0);
+
+// The tone of keys a field does not take: once for a run of them typed ahead (a paste
+// of a long text into a short field), and without a wait, so that the run costs nothing
+// and the next key the field can use is taken at once.
+struct RefusalBell {
+  bool inRun = false;
+  // Before a key is read: with no key waiting, a run of refused keys has ended (a key
+  // typed later rings again).
+  void BeforeKey();
+  void Refused();
+  void Taken() { inRun = false; }
+};
 // Edits `text` in the field until a key ends it. True when accepted: `text` then
 // holds the edited text; after Esc it is left as it was. Sets LastKey.
 bool EditField(const FieldPlace& place, std::string& text, const FieldRule& rule);

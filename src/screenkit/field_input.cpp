@@ -30,6 +30,14 @@ void ReadText(int column, int row, int fieldLength, std::string_view prompt, int
   EditField(place, text, TextRule);
 }
 
+void ReadScrollingText(int column, int row, int fieldLength, std::size_t capacity,
+                       std::string_view prompt, int frameStyle, std::string& text) {
+  CursorKeeper keeper;
+  FieldPlace place = DrawPrompt(column, row, fieldLength, prompt, frameStyle);
+  place.capacity = capacity;
+  EditField(place, text, TextRule);
+}
+
 void ReadUpperText(int column, int row, int fieldLength, std::string_view prompt, int frameStyle,
                    std::string& text) {
   // The variable itself is upper-cased, even when the field is then left with Esc.
@@ -42,8 +50,10 @@ void ReadUpperText(int column, int row, int fieldLength, std::string_view prompt
 void ReadYesNo(int column, int row, std::string_view prompt, int frameStyle, bool& flag) {
   CursorKeeper keeper;
   const FieldPlace place = DrawPrompt(column, row, 1, prompt, frameStyle);
+  RefusalBell bell;
   for (;;) {
     ShowField(place, flag ? "Y" : "N", 0);
+    bell.BeforeKey();
     const int key = platform::ReadKey();
     if (IsAcceptKey(key) || IsCancelKey(key)) {
       LastKey = key;
@@ -55,7 +65,7 @@ void ReadYesNo(int column, int row, std::string_view prompt, int frameStyle, boo
       LastKey = key;
       return;
     }
-    if (key < FirstExtendedKey) RefuseCharacter();
+    if (key < FirstExtendedKey) bell.Refused();
   }
 }
 

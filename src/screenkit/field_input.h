@@ -4,6 +4,7 @@
 // when it would pass column 80; the prompt stands one column inside, the field after it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ extern int LastKey;
 
 void ReadText(int column, int row, int fieldLength, std::string_view prompt, int frameStyle,
               std::string& text);
+// As ReadText, for a text of up to `capacity` characters that scrolls within the
+// field's `fieldLength` columns, the cursor always in view.
+void ReadScrollingText(int column, int row, int fieldLength, std::size_t capacity,
+                       std::string_view prompt, int frameStyle, std::string& text);
 void ReadUpperText(int column, int row, int fieldLength, std::string_view prompt, int frameStyle,
                    std::string& text);
 void ReadYesNo(int column, int row, std::string_view prompt, int frameStyle, bool& flag);

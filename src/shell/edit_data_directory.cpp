@@ -1,3 +1,5 @@
+#include <climits>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,9 @@ namespace {
 constexpr std::string_view Prompt = " Adjust Default Data Directory : ";
 constexpr std::string_view NoSuchDirectory = " There is no such directory! ";
 constexpr int FieldLength = 45;
+// Any directory Linux can name (PATH_MAX counts the closing NUL); a longer one than the
+// field scrolls within it, so the directory proposed is there whole.
+constexpr std::size_t LongestDirectory = PATH_MAX - 1;
 constexpr char Separator = '/';
 }  // namespace
 
@@ -29,8 +34,8 @@ void EditDataDirectory() {
   do {
     if (pathMissing)
       screenkit::WriteCentered(24, screenkit::White, screenkit::Red, NoSuchDirectory);
-    screenkit::ReadText(1, 22, FieldLength, Prompt, screenkit::DoubleFrame,
-                        settings::Settings.DataDirectory);
+    screenkit::ReadScrollingText(1, 22, FieldLength, LongestDirectory, Prompt,
+                                 screenkit::DoubleFrame, settings::Settings.DataDirectory);
     // Also after Esc, on the value the field kept.
     std::string& directory = settings::Settings.DataDirectory;
     if (!directory.empty() && directory.back() != Separator) directory += Separator;

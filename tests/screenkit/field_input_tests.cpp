@@ -1,4 +1,4 @@
-// Text and yes/no fields: editing keys, ClearOnFirstChar, the refused-character beep,
+// Text and yes/no fields: editing keys, ClearOnFirstChar, the refused-character bell,
 // where the box, prompt and field stand, and the cursor.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "screenkit/fast_write.h"
 #include "screenkit/field_input.h"
 #include "screenkit/palette.h"
+#include "support/bell_counter.h"
 #include "support/case_name.h"
 #include "support/screen_at_each_key.h"
 #include "support/test_host.h"
@@ -23,7 +24,6 @@ using testing::ScreenAtEachKey;
 using testing::TestHost;
 
 constexpr char Pad = static_cast<char>(250);
-constexpr std::int64_t WarningBeepMs = 150 + 100;
 
 void Script(TestHost& host, const std::vector<int>& keyCodes) {
   for (int key : keyCodes) host.input.Key(key);
@@ -234,34 +234,108 @@ TEST(UpperTextField, UpperCasesTheTextAndTypedLetters) {
 }
 
 struct RefusalCase {
+  const char* what;
   std::string initial;
-  std::vector<int> keys;
+  std::vector<std::pair<int, int>> keys;  // key, the millisecond it is typed
   std::string expected;
-  int refused;
+  int bells;
 };
 
-TEST(RefusedCharacter, GivesOneShortBeepEachAndLeavesTheText) {
+// A key the field does not take leaves the text and rings the bell, without a wait; a
+// run of them typed ahead rings it once, and the next key the field can use is taken.
+TEST(RefusedCharacter, RingsOnceForARunAndNeverWaits) {
   // A 3-character text field.
   const std::vector<RefusalCase> cases = {
-      {"ab", {'c', keys::Enter}, "abc", 0},
-      {"abc", {'d', keys::Enter}, "abc", 1},
-      {"", {'\t', 'a', keys::Enter}, "a", 1},
-      {"ab", {keys::Insert, keys::Home, 'x', 'y', keys::Enter}, "xab", 1},
-      {"", {'a', 'b', 'c', 'd', 'e', keys::Enter}, "abc", 2},
+      {"taken", "ab", {{'c', 0}, {keys::Enter, 0}}, "abc", 0},
+      {"the field is full", "abc", {{'d', 0}, {keys::Enter, 0}}, "abc", 1},
+      {"a control character", "", {{'\t', 0}, {'a', 0}, {keys::Enter, 0}}, "a", 1},
+      {"full in insert mode",
+       "ab",
+       {{keys::Insert, 0}, {keys::Home, 0}, {'x', 0}, {'y', 0}, {keys::Enter, 0}},
+       "xab",
+       1},
+      {"a run typed ahead",
+       "",
+       {{'a', 0}, {'b', 0}, {'c', 0}, {'d', 0}, {'e', 0}, {'f', 0}, {keys::Enter, 0}},
+       "abc",
+       1},
+      {"two runs with a taken key between",
+       "abc",
+       {{'d', 0}, {keys::Backspace, 0}, {'e', 0}, {'f', 0}, {'g', 0}, {keys::Enter, 0}},
+       "abe",
+       2},
+      {"two refusals typed apart", "abc", {{'d', 0}, {'e', 500}, {keys::Enter, 600}}, "abc", 2},
   };
-  std::int64_t oneBeepMs = 0;
   for (const RefusalCase& c : cases) {
-    SCOPED_TRACE(c.initial + " with " + std::to_string(c.keys.size()) + " keys");
+    SCOPED_TRACE(c.what);
     TestHost host;
-    Script(host, c.keys);
+    testing::BellCounter bells;
+    for (const auto& [key, atMs] : c.keys) host.input.Key(key, platform::Milliseconds(atMs));
     std::string text = c.initial;
     ReadText(10, 12, 3, " Name: ", 1, text);
     EXPECT_EQ(text, c.expected);
-    if (c.refused == 1 && oneBeepMs == 0) oneBeepMs = host.ElapsedMs();
-    EXPECT_EQ(host.ElapsedMs(), c.refused * oneBeepMs);
+    EXPECT_EQ(bells.bells, c.bells);
+    EXPECT_EQ(host.ElapsedMs(), c.keys.back().second) << "only the keys' own times passed";
   }
-  EXPECT_GT(oneBeepMs, 0);
-  EXPECT_LT(oneBeepMs, WarningBeepMs) << "the refusal beep is a short one";
+}
+
+struct ScrollCase {
+  const char* what;
+  std::string initial;
+  std::vector<int> keys;  // Enter follows
+  std::string shown;      // the 8 columns before the Enter
+  int cursorOffset;       // the cursor's column in the field, from 0
+  std::string expected;
+};
+
+// A text longer than its field (8 columns here, up to 20 characters) scrolls within
+// it: the cursor always in view, the view moved only as far as it must.
+TEST(ScrollingText, KeepsTheCursorInViewAndTheTextWhole) {
+  const std::string pad(1, Pad);
+  const std::vector<ScrollCase> cases = {
+      {"opens at the end", "abcdefghijkl", {}, "fghijkl" + pad, 7, "abcdefghijkl"},
+      {"Home shows the start", "abcdefghijkl", {keys::Home}, "abcdefgh", 0, "abcdefghijkl"},
+      {"Left moves in view before it scrolls",
+       "abcdefghijkl",
+       {keys::Left, keys::Left, keys::Left},
+       "fghijkl" + pad,
+       4,
+       "abcdefghijkl"},
+      {"Right past the view scrolls by one",
+       "abcdefghijkl",
+       {keys::Home, keys::Right, keys::Right, keys::Right, keys::Right, keys::Right, keys::Right,
+        keys::Right, keys::Right},
+       "bcdefghi",
+       7,
+       "abcdefghijkl"},
+      {"Backspace at the end brings the start back",
+       "abcdefghij",
+       {keys::Backspace, keys::Backspace, keys::Backspace},
+       "abcdefg" + pad,
+       7,
+       "abcdefg"},
+      {"typing goes on to the capacity",
+       "abcdefghijklmnopqr",
+       {'s', 't', 'u', 'v'},
+       "nopqrst",  // 20 characters: u and v are refused; the cursor on the last cell
+       7,
+       "abcdefghijklmnopqrst"},
+      {"a short text does not scroll", "abc", {keys::End}, "abc" + std::string(5, Pad), 3, "abc"},
+  };
+  for (const ScrollCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestHost host;
+    ScreenAtEachKey probe(host.input);
+    Script(host, c.keys);
+    host.input.Key(keys::Enter);
+    std::string text = c.initial;
+    ReadScrollingText(10, 12, 8, 20, " Dir: ", 0, text);
+    EXPECT_EQ(text, c.expected);
+    const platform::ScreenModel& before = probe.screens.back();
+    const int fieldColumn = 10 + 6;
+    EXPECT_EQ(before.TextAt(fieldColumn, 12, 8).substr(0, c.shown.size()), c.shown);
+    EXPECT_EQ(before.cursorColumn - fieldColumn, c.cursorOffset);
+  }
 }
 
 struct LayoutCase {
@@ -393,13 +467,15 @@ TEST(YesNoField, ShowsTheFlagAndEndsOnYOrN) {
     TestHost host;
     UseDialogStyle();
     ScreenAtEachKey probe(host.input);
+    testing::BellCounter bells;
     Script(host, c.keys);
     bool flag = c.initial;
     ReadYesNo(5, 22, prompt, 2, flag);
     EXPECT_EQ(flag, c.expected);
     EXPECT_EQ(LastKey, c.lastKey);
     EXPECT_TRUE(host.input.Exhausted());
-    EXPECT_EQ(host.ElapsedMs() > 0, c.refused);
+    EXPECT_EQ(bells.bells > 0, c.refused);
+    EXPECT_EQ(host.ElapsedMs(), 0);
     ASSERT_FALSE(probe.screens.empty());
     EXPECT_EQ(probe.screens.front().TextAt(fieldColumn, 22, 1), c.initial ? "Y" : "N");
     EXPECT_EQ(TestHost::Text(fieldColumn, 22, 1), c.expected ? "Y" : "N");

@@ -150,6 +150,32 @@ TEST(EditDataDirectory, AnEmptyOneOpensWithTheCurrentDirectory) {
   EXPECT_EQ(platform::dosfs::Resolve(settings::Settings.DataDirectory), current);
 }
 
+// Linux directories are often longer than the field: the one proposed is whole (its end
+// in view, the field in its place, width and colours), Enter takes it, Esc leaves.
+TEST(EditDataDirectory, ACurrentDirectoryLongerThanTheFieldIsProposedWhole) {
+  for (const Keys& key : {Enter, Esc}) {
+    SCOPED_TRACE(key.front());
+    TestHost host;
+    const fs::path deep = host.Directory() / "a-folder-with-a-long-name" / "and-another-below-it" /
+                          "where-the-dumps-are";
+    fs::create_directories(deep);
+    fs::current_path(deep);
+    StartMainScreen();
+    const std::string current = platform::dosfs::CurrentDirectory();
+    ASSERT_GT(current.size(), 80u);
+    const std::vector<ScreenModel> screens = RunSetupItem(host, DirectoryItem, key);
+    ASSERT_EQ(screens.size(), 1u);
+    // The last 44 characters and the cursor after them, in the 45 columns from column 35.
+    EXPECT_EQ(screens[0].TextAt(35, 22, 45), current.substr(current.size() - 44) + "\xFA");
+    EXPECT_EQ(screens[0].At(35, 22).attribute, Attribute(15, 4));
+    EXPECT_EQ(screens[0].At(79, 22).attribute, Attribute(15, 4));
+    EXPECT_EQ(screens[0].At(80, 22).character, 186) << "the frame stays where it was";
+    EXPECT_EQ(screens[0].cursorColumn, 79);
+    EXPECT_EQ(settings::Settings.DataDirectory, screenkit::UpperCase(current));
+    EXPECT_FALSE(AnyScreenShows(screens, 24, "There is no such directory!"));
+  }
+}
+
 TEST(EditExtension, OpensCutToThreeCharacters) {
   struct Case {
     const char* name;

@@ -14,6 +14,7 @@
 #include "store/dump_buffer.h"
 #include "store/dump_fixtures.h"
 #include "store/save_dump.h"
+#include "support/bell_counter.h"
 #include "support/screen_at_each_key.h"
 #include "support/test_host.h"
 #include "support/write_protection.h"
@@ -173,6 +174,23 @@ TEST_F(SaveDumpTest, ANameThatAnotherProgramTakesMeanwhileIsAskedForAgain) {
   EXPECT_TRUE(testing::ReadFile("dumps/DMP0000.MEX") == theirs);
   EXPECT_TRUE(testing::ReadFile("dumps/SECOND.MEX") == mine);
   EXPECT_EQ(DumpBuffer.BufferLabel, "SECOND.MEX");
+}
+
+// 6,000 characters pasted into the 12-character field: the 12 are taken, the rest go
+// with one bell and no wait, and the Enter behind them is answered at once.
+TEST_F(SaveDumpTest, ALongPasteIsTakenAsFarAsTheFieldGoesWithoutAWait) {
+  const std::string dump = testing::Messages(300);
+  testing::PutDump(dump);
+  std::string pasted;
+  for (int i = 0; i < 6000; ++i) pasted.push_back(static_cast<char>('a' + i % 26));
+  testing::BellCounter bells;
+  host.input.Text(pasted).Key(keys::Enter);
+  SaveDump();
+  EXPECT_TRUE(host.input.Exhausted());
+  EXPECT_EQ(host.ElapsedMs(), 0);
+  EXPECT_EQ(bells.bells, 1);
+  EXPECT_EQ(NamesIn("dumps"), std::vector<std::string>{"ABCDEFGH.MEX"});
+  EXPECT_EQ(DumpBuffer.BufferLabel, "ABCDEFGH.MEX");
 }
 
 TEST_F(SaveDumpTest, EscOnTheFirstAskingWritesNothing) {

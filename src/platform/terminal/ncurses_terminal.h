@@ -38,12 +38,15 @@ class NcursesTerminal final : public TerminalAdapter, public InputSource {
   NcursesTerminal& operator=(const NcursesTerminal&) = delete;
 
   // Starts full-screen mode. False, with the reason in `error`, when the
-  // descriptors are not a terminal or its type is unknown. Also arms the terminal
-  // restore on a fatal signal, with the terminal modes from before full-screen mode.
+  // descriptors are not a terminal, its type is unknown or it cannot move the cursor
+  // to a place (TERM=dumb). Also arms the terminal restore on a fatal signal, with the
+  // terminal modes from before full-screen mode.
   bool Open(std::string& error);
   // Leaves full-screen mode, then prints the screen model's rows from its first to
   // its last visible one as plain text on the normal screen, so that what the
-  // program showed last (the closing notice) stays readable. Nothing when not open.
+  // program showed last (the closing notice) stays readable. A terminal without a
+  // full screen of its own (TERM=linux, vt100) is cleared first, so that the menu does
+  // not stay on it. Nothing when not open.
   void Close();
   bool IsOpen() const { return open_; }
 
@@ -80,6 +83,8 @@ class NcursesTerminal final : public TerminalAdapter, public InputSource {
   std::optional<InputEvent> MouseEvent();
   void SkipUnknownSequence(std::uint32_t introducer);
   void AfterResize();
+  // Leaves ncurses and gives its streams back.
+  void CloseScreen();
   void StartColours();
 
   int inputFd_;
@@ -93,6 +98,7 @@ class NcursesTerminal final : public TerminalAdapter, public InputSource {
   ColourDepth depth_ = ColourDepth::None;
   std::array<wchar_t, 256> glyphOf_{};
   std::array<CellStyle, 256> styleOf_{};
+  std::string clearAtEnd_;          // written when the program ends: see Close
   int cursorVisibility_ = -1;       // as last given to curs_set; -1 unknown
   std::uint32_t mouseReports_ = 0;  // the mouse events ncurses agreed to report
   std::uint8_t buttons_ = 0;

@@ -70,9 +70,13 @@ void FlushScreenIfDue() {
 }
 
 void Tone(int /*frequencyHz*/, int milliseconds) {
+  Bell();
+  Delay(milliseconds);
+}
+
+void Bell() {
   FlushScreen();
   CurrentTerminal().RingBell();
-  Delay(milliseconds);
 }
 
 }  // namespace vostrika::platform

@@ -50,5 +50,7 @@ void InvalidateTerminal();
 
 // A tone of the PC speaker: the terminal's bell, with the tone's duration kept as a wait.
 void Tone(int frequencyHz, int milliseconds);
+// The terminal's bell alone, without the wait of a tone.
+void Bell();
 
 }  // namespace vostrika::platform

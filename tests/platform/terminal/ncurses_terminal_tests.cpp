@@ -207,6 +207,18 @@ TEST_F(NcursesTerminalTest, OpensWithTheColoursAndMouseOfTheTerminalType) {
   EXPECT_FALSE(unknown.Open(error));
   EXPECT_NE(error.find("\"no-such-terminal\""), std::string::npos) << error;
 
+  // A terminal that cannot place the cursor is refused as plainly, and left as it was.
+  termios before{};
+  ASSERT_EQ(tcgetattr(pty.Slave(), &before), 0);
+  NcursesTerminal dumb(pty.Slave(), pty.Slave(), "dumb");
+  EXPECT_FALSE(dumb.Open(error));
+  EXPECT_FALSE(dumb.IsOpen());
+  EXPECT_NE(error.find("\"dumb\" cannot move the cursor"), std::string::npos) << error;
+  termios after{};
+  ASSERT_EQ(tcgetattr(pty.Slave(), &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
   NcursesTerminal notATerminal(pipeFds[0], pipeFds[1]);
@@ -450,6 +462,35 @@ TEST_F(NcursesTerminalTest, CloseLeavesTheLastScreensTextOnTheNormalScreen) {
   // The text comes after full-screen mode has been left, and is the last thing written.
   EXPECT_LT(output.find("\x1b[?1049l"), output.find(expected));
   EXPECT_EQ(output.substr(output.size() - expected.size()), expected);
+}
+
+// A terminal without a screen of its own to leave (vt100, the Linux console) would keep
+// the program's last menu: it is cleared (without the padding of its description)
+// before the last screen's text. One with its own screen is not cleared.
+TEST_F(NcursesTerminalTest, CloseClearsATerminalWithoutAScreenOfItsOwn) {
+  struct Case {
+    const char* type;
+    bool cleared;
+  };
+  for (const Case& c : {Case{"vt100", true}, Case{"linux", true}, Case{"tmux-256color", false}}) {
+    SCOPED_TRACE(c.type);
+    PseudoTerminal pty(80, 25);
+    NcursesTerminal& terminal = Open(pty, c.type);
+    InstallTerminal(terminal);
+    Screen().At(15, 6).character = 'x';
+    FlushScreen();
+    pty.ForgetOutput();
+    terminal.Close();
+    const std::string text = std::string(14, ' ') + "x\r\n";
+    ASSERT_TRUE(pty.WaitForOutput(text));
+    const std::string output = pty.Output();
+    // What full-screen mode wrote last, then the text.
+    const std::size_t clear = output.rfind("\x1b[H\x1b[J");
+    EXPECT_EQ(clear != std::string::npos && output.substr(clear + 6, text.size()) == text,
+              c.cleared)
+        << output;
+    EXPECT_EQ(output.find("$<"), std::string::npos);
+  }
 }
 
 }  // namespace
