@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The bash completion offers the options that --help lists, the ports that --list-ports
-# finds, files for a port given as a path, and the screen mode's words; values after a
-# colon are completed as readline sees them (after the colon).
+# finds, files for a port given as a path, the request file's entries for --receive (from
+# the folder that -C names), and the screen mode's words; values after a colon are
+# completed as readline sees them (after the colon).
 #   bash_completion.sh PROGRAM COMPLETION_FILE
 set -uo pipefail
 program=$1
@@ -32,22 +33,40 @@ Built in:
 PORTS
 LIST
 chmod +x "$fake/vostrika"
+# A folder with a request file of its own, for the entries of --receive.
+requests="$fake/requests"
+mkdir "$requests"
+printf '%s\r\n' '; entries for the completion' '"Demo synth all voices" F0 7D 10 01 F7' \
+  '"Demo synth one voice" F0 7D 10 02 ASK VOICE F7' >"$requests/vostrika.drq"
 
 # Outside a completion bash refuses compopt; what it was asked is kept instead.
 compopt() { options_set+=" $*"; }
 
 # Completes LINE (the cursor at its end) as bash would for PROGRAM, one candidate a line.
-# The line is split into words as readline splits it: at blanks, with "=" and ":" words of
-# their own.
+# The line is split into words as readline splits it: at blanks that are neither escaped
+# nor quoted, with "=" and ":" words of their own; escapes and quotes stay in the words.
 complete_line() {
   local command=$1 line=$2
   COMP_LINE="vostrika $line"
   COMP_POINT=${#COMP_LINE}
   COMP_WORDS=(vostrika)
-  local word="" character i
+  local word="" character i quote=""
   for ((i = 0; i < ${#line}; i++)); do
     character=${line:i:1}
+    if [[ -n $quote ]]; then
+      word+=$character
+      [[ $character == "$quote" ]] && quote=""
+      continue
+    fi
     case $character in
+      \\)
+        word+=${line:i:2}
+        i=$((i + 1))
+        ;;
+      \" | \')
+        word+=$character
+        quote=$character
+        ;;
       ' ')
         [[ -n $word ]] && COMP_WORDS+=("$word")
         word=""
@@ -88,6 +107,13 @@ expect "$program" '--port=n' 'none'
 expect "$program" '--port=/dev/nul' '/dev/null'
 expect "$program" '--port=demo T' 'TEST'
 expect "$program" '/' '/NM'
+expect "$program" "-C $requests -r Demo\\ synth\\ a" 'Demo\ synth\ all\ voices'
+expect "$program" "-C $requests -r \"Demo synth o" 'Demo synth one voice'
+expect "$program" "--directory=$requests --receive=Demo" 'Demo\ synth\ all\ voices Demo\ synth\ one\ voice'
+expect "$program" "-C$requests -r I" 'Initiate\ Pannel\ Dump'
+expect "$program" "-C $fake/req" "$requests"
+expect "$program" "-r 2 -o /dev/nul" /dev/null
+expect "$program" "--check BANK.MEX /dev/nul" /dev/null
 expect "$fake/vostrika" '--port=h' 'hw:1,0,0'
 expect "$fake/vostrika" '--port=seq:1' '128:0'
 expect "$fake/vostrika" '--port=jack:' 'Midi-Bridge:Midi\ Through\ Port-0\ \(capture\)'
