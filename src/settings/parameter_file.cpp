@@ -1,6 +1,7 @@
 #include "settings/parameter_file.h"
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -38,6 +39,9 @@ constexpr std::string_view DataDirectoryKey = "DEF_DATA_DIR";
 constexpr std::string_view BlockDelayKey = "BLOCKDELAY";
 constexpr std::string_view AcknowledgeKey = "ACKNOWLEDGE";
 constexpr std::string_view TimeOutKey = "USE-TIMEOUT";
+// The directory's line holds any directory Linux can name (PATH_MAX counts the closing
+// NUL) whole, as the Setup dialog takes it; every other line stays within LineLimit.
+constexpr std::size_t DirectoryLineLimit = DataDirectoryKey.size() + 1 + PATH_MAX - 1;
 constexpr std::string_view ExtensionComment =
     "Used as extension for datafiles (dumps) default .MEX";
 constexpr std::string_view BlockDelayComment = "Used milliseconds between 2 pakkets of data";
@@ -57,16 +61,21 @@ std::string ExtensionFrom(std::string_view line) {
   return Cut(ExtractWords(line, 2, 1), ExtensionLimit);
 }
 
-// One line of the file, already cut to LineLimit characters. A line that begins with the
-// directory's key sets the directory alone; on any other line every key word that occurs
-// anywhere in it applies, in this order.
+bool IsDirectoryLine(std::string_view line) {
+  return ExtractWords(line, 1, 1) == DataDirectoryKey;
+}
+
+// One line of the file, already cut to DirectoryLineLimit characters. A line that begins
+// with the directory's key sets the directory alone; any other line is cut to LineLimit,
+// and every key word that occurs anywhere in it applies, in this order.
 void ApplyLine(std::string_view rawLine) {
-  const std::string line = UpperCase(rawLine);
+  std::string line = UpperCase(rawLine);
+  if (!IsDirectoryLine(line)) line = Cut(std::move(line), LineLimit);
   if (!line.empty() && (line.front() == ';' || line.front() == ' ')) return;
   // All the words after the key: a Linux directory may hold blanks. Its name may hold any
   // key word too ("/HOME/ME/ACKNOWLEDGE-TESTS/"), so the line the writer makes for it
   // sets the directory alone.
-  if (ExtractWords(line, 1, 1) == DataDirectoryKey) {
+  if (IsDirectoryLine(line)) {
     Settings.DataDirectory = ExtractWords(line, 2, AllWords);
     return;
   }
@@ -87,8 +96,8 @@ void ApplyLine(std::string_view rawLine) {
   }
 }
 
-// Calls `apply` with each line of the text, cut to LineLimit characters (the rest of a
-// longer line is skipped). A line ends at CR LF, at LF or at CR.
+// Calls `apply` with each line of the text, cut to DirectoryLineLimit characters (the
+// rest of a longer line is skipped). A line ends at CR LF, at LF or at CR.
 template <typename LineFunction>
 void ForEachLine(std::span<const std::uint8_t> text, LineFunction apply) {
   std::string line;
@@ -105,7 +114,7 @@ void ForEachLine(std::span<const std::uint8_t> text, LineFunction apply) {
       continue;
     }
     lineStarted = true;
-    if (line.size() < LineLimit) line.push_back(static_cast<char>(byte));
+    if (line.size() < DirectoryLineLimit) line.push_back(static_cast<char>(byte));
   }
   if (lineStarted) apply(line);
 }
@@ -159,7 +168,7 @@ void ReadParameterFile() {
 void WriteParameterFile() {
   std::string content;
   for (const std::string& line : ParameterLines()) {
-    content += Cut(line, LineLimit);
+    content += Cut(line, IsDirectoryLine(line) ? DirectoryLineLimit : LineLimit);
     content += "\r\n";
   }
   // The file that is there already under any case of the name is the one replaced.

@@ -17,16 +17,6 @@ cp "$directory/BIG.MEX" "$directory/big-before.bin"
 
 received="$directory/instrument-received.bin"
 
-# The program itself, below the pane's shells.
-program_pid() {
-  local pid
-  pid=$(tmux -L "$E2E_SOCKET" display -p -t "$E2E_SESSION" '#{pane_pid}')
-  while [[ -n "$pid" ]]; do
-    [[ $(ps -o comm= -p "$pid") == vostrika ]] && { echo "$pid"; return; }
-    pid=$(ps -o pid= --ppid "$pid" | head -n 1 | tr -d ' ')
-  done
-}
-
 reach() {
   case $1 in
     receive)

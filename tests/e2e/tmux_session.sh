@@ -122,6 +122,16 @@ wait_for_size() {
   fail "$1 holds $(stat -c %s "$1" 2>/dev/null || echo no) bytes, not $2"
 }
 
+# The program itself, below the pane's shells.
+program_pid() {
+  local pid
+  pid=$(tmux -L "$E2E_SOCKET" display -p -t "$E2E_SESSION" '#{pane_pid}')
+  while [[ -n "$pid" ]]; do
+    [[ $(ps -o comm= -p "$pid") == vostrika ]] && { echo "$pid"; return; }
+    pid=$(ps -o pid= --ppid "$pid" | head -n 1 | tr -d ' ')
+  done
+}
+
 program_ended() { [[ -s "$E2E_STATUS" ]]; }
 
 # wait_for_exit [SECONDS]: until the program has ended; prints its exit status.

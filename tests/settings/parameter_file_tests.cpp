@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 
@@ -246,15 +247,29 @@ TEST(ParameterFileWriter, WhatIsWrittenReadsBack) {
   }
 }
 
-TEST(ParameterFileWriter, LinesAreCutAt255Characters) {
-  TestHost host;
-  Settings = StartValues();
-  Settings.DataDirectory = "/" + Repeat(300, 'D') + "/";
-  WriteParameterFile();
-  const std::string content = ReadFile(host.Directory() / "vostrika.prm");
-  const std::string lastLine = "DEF_DATA_DIR /" + Repeat(255 - 14, 'D') + "\r\n";
-  ASSERT_GE(content.size(), lastLine.size());
-  EXPECT_EQ(content.substr(content.size() - lastLine.size()), lastLine);
+// The directory's line holds any directory Linux can name, as the Setup dialog takes it,
+// and reads back whole; beyond that it is cut, as every other line is at 255.
+TEST(ParameterFileWriter, TheDirectoryLineHoldsTheLongestPathWhole) {
+  struct Case {
+    std::size_t length;
+    std::size_t kept;
+  };
+  for (const Case& c :
+       {Case{300, 300}, Case{PATH_MAX - 1, PATH_MAX - 1}, Case{PATH_MAX + 20, PATH_MAX - 1}}) {
+    SCOPED_TRACE(c.length);
+    TestHost host;
+    Settings = StartValues();
+    Settings.DataDirectory = "/" + Repeat(c.length - 2, 'D') + "/";
+    WriteParameterFile();
+    const std::string content = ReadFile(host.Directory() / "vostrika.prm");
+    const std::string lastLine =
+        "DEF_DATA_DIR " + Settings.DataDirectory.substr(0, c.kept) + "\r\n";
+    ASSERT_GE(content.size(), lastLine.size());
+    EXPECT_EQ(content.substr(content.size() - lastLine.size()), lastLine);
+    Settings = StartValues();
+    ReadParameterFile();
+    EXPECT_EQ(Settings.DataDirectory, lastLine.substr(13, c.kept));
+  }
 }
 
 TEST(ParameterFile, NameIsFoundInAnyCaseAndReplacedInPlace) {

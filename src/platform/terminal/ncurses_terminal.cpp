@@ -15,6 +15,7 @@
 #include "platform/terminal/fatal_signal_restore.h"
 #include "platform/terminal/key_translation.h"
 #include "platform/terminal/screen_text.h"
+#include "platform/terminal/terminal_description.h"
 #include "platform/terminal/terminal_write.h"
 
 #define NCURSES_NOMACROS
@@ -81,31 +82,6 @@ int PollTimeoutMs(Instant deadline, Instant now) {
   return static_cast<int>(std::clamp<std::int64_t>(left, 0, SignalCheckIntervalMs));
 }
 
-// Whether the terminal's description has this string capability.
-bool HasCapability(const char* name) {
-  const char* value = tigetstr(name);
-  return value != nullptr && value != reinterpret_cast<const char*>(-1) && *value != '\0';
-}
-
-// A capability string without its padding ("$<50>"), which only a terminal of long ago
-// needed and which would show as text when written raw.
-std::string WithoutPadding(const char* capability) {
-  if (capability == nullptr || capability == reinterpret_cast<const char*>(-1)) return {};
-  std::string text;
-  for (std::string_view rest = capability; !rest.empty();) {
-    if (rest.starts_with("$<")) {
-      const std::size_t end = rest.find('>');
-      if (end != std::string_view::npos) {
-        rest.remove_prefix(end + 1);
-        continue;
-      }
-    }
-    text.push_back(rest.front());
-    rest.remove_prefix(1);
-  }
-  return text;
-}
-
 }  // namespace
 
 NcursesTerminal::NcursesTerminal() : NcursesTerminal(STDIN_FILENO, STDOUT_FILENO) {}
@@ -128,6 +104,21 @@ bool NcursesTerminal::Open(std::string& error) {
     error = "The terminal type is unknown: TERM is not set.";
     return false;
   }
+  const std::optional<TerminalDescriptionRecord> description = DescribeTerminal(type, outputFd_);
+  if (!description) {
+    error = std::string("The terminal type \"") + type + "\" is unknown.";
+    return false;
+  }
+  // A terminal that cannot put the cursor at a place (TERM=dumb) cannot show a screen.
+  if (!description->placesCursor) {
+    error = std::string("The terminal type \"") + type +
+            "\" cannot move the cursor to a place on the screen; VOSTRIKA needs one that can"
+            " (such as xterm-256color or linux).";
+    return false;
+  }
+  // Without a screen of its own to leave, the program's last screen would stay on the
+  // terminal: the end clears it.
+  clearAtEnd_ = description->hasOwnScreen ? std::string() : description->clearSequence;
   std::setlocale(LC_ALL, "");
   glyphs_ = std::string_view(nl_langinfo(CODESET)) == "UTF-8" ? GlyphSet::Unicode : GlyphSet::Ascii;
 
@@ -147,17 +138,6 @@ bool NcursesTerminal::Open(std::string& error) {
     return false;
   }
   set_term(screen_);
-  // A terminal that cannot put the cursor at a place (TERM=dumb) cannot show a screen.
-  if (!HasCapability("cup")) {
-    CloseScreen();
-    error = std::string("The terminal type \"") + type +
-            "\" cannot move the cursor to a place on the screen; VOSTRIKA needs one that can"
-            " (such as xterm-256color or linux).";
-    return false;
-  }
-  // Without a screen of its own to leave, the program's last screen would stay on the
-  // terminal: the end clears it.
-  clearAtEnd_ = HasCapability("smcup") ? std::string() : WithoutPadding(tigetstr("clear"));
   nonl();    // Enter arrives as CR (13), not LF
   cbreak();  // not raw: Ctrl-C still raises SIGINT
   noecho();
@@ -207,12 +187,6 @@ void NcursesTerminal::StartColours() {
 void NcursesTerminal::Close() {
   if (!open_) return;
   open_ = false;
-  CloseScreen();
-  WriteToTerminal(outputFd_, clearAtEnd_);
-  WriteToTerminal(outputFd_, ScreenAsText(Screen(), glyphs_));
-}
-
-void NcursesTerminal::CloseScreen() {
   ForgetTerminalOnFatalSignal();
   endwin();
   delscreen(screen_);
@@ -220,6 +194,8 @@ void NcursesTerminal::CloseScreen() {
   std::fclose(inputFile_);
   std::fclose(outputFile_);
   inputFile_ = outputFile_ = nullptr;
+  WriteToTerminal(outputFd_, clearAtEnd_);
+  WriteToTerminal(outputFd_, ScreenAsText(Screen(), glyphs_));
 }
 
 bool NcursesTerminal::WaitForUsableSize() {

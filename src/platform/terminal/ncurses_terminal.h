@@ -83,8 +83,6 @@ class NcursesTerminal final : public TerminalAdapter, public InputSource {
   std::optional<InputEvent> MouseEvent();
   void SkipUnknownSequence(std::uint32_t introducer);
   void AfterResize();
-  // Leaves ncurses and gives its streams back.
-  void CloseScreen();
   void StartColours();
 
   int inputFd_;

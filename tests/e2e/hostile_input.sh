@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# What a hostile trial found, as a user meets it: a request file that never ends (a link
+# to /dev/zero, a FIFO) is refused at once and the program still ends on SIGINT; 6,000
+# characters pasted at the save prompt cost no time; TERM=dumb is refused with exit 2;
+# a terminal without a screen of its own is left clear at the end.
+source "$(dirname "$0")/tmux_session.sh"
+program=$1
+directory=$(mktemp -d)
+trap 'cleanup; rm -rf "$directory"' EXIT
+
+for kind in device fifo; do
+  what="a request file that is a $kind"
+  rm -f "$directory/vostrika.drq"
+  if [[ $kind == device ]]; then
+    ln -s /dev/zero "$directory/vostrika.drq"
+  else
+    mkfifo "$directory/vostrika.drq"
+  fi
+  start_observed_program "$directory" "$program" --port=demo
+  pass_about_box
+  send_keys R
+  send_keys R
+  wait_for "Sorry, VOSTRIKA.DRQ can not be read: it is a" 5
+  send_keys Space
+  wait_for "Bufferstatus: <EMPTY>"
+  kill -INT "$(program_pid)"  # Ctrl-C, to the program alone
+  status=$(wait_for_exit 5)
+  [[ "$status" == 130 ]] || fail "$what: exit status $status after SIGINT"
+  terminal_as_before || fail "$what: the terminal was not restored"
+  new_terminal
+done
+
+# The paste: the field takes its 12 characters, the rest go at once, and the Enter
+# behind them saves under the first 8.
+rm -f "$directory/vostrika.drq"
+printf '"Demo synth all voices" F0 7D 10 01 F7\r\n' >"$directory/vostrika.drq"
+start_program "$directory" "$program" --port=demo:fast /NM
+pass_about_box
+send_keys R
+send_keys R
+wait_for "Demo synth all voices"
+send_keys Down Enter
+wait_for "Processed"
+sleep 1
+send_keys Space
+wait_for "Dump Data In File:"
+pasted=$(/usr/bin/python3 -c 'print("".join(chr(97 + i % 26) for i in range(6000)), end="")')
+send_text "$pasted"
+send_keys Enter
+wait_for "Bufferstatus: ABCDEFGH.MEX" 10
+[[ -s "$directory/ABCDEFGH.MEX" ]] || fail "the pasted name saved no ABCDEFGH.MEX"
+send_keys F
+send_keys Q
+[[ $(wait_for_exit 5) == 0 ]] || fail "no clean end after the paste"
+new_terminal
+
+start_program "$directory" env TERM=dumb "$program" --port=demo
+[[ $(wait_for_exit 5) == 2 ]] || fail "TERM=dumb did not end with exit code 2"
+# The whole pane, wrapped lines joined, what scrolled away included.
+tmux -L "$E2E_SOCKET" capture-pane -p -J -S - -t "$E2E_SESSION" |
+  grep -qF 'The terminal type "dumb" cannot move the cursor' || fail "TERM=dumb was not named"
+new_terminal
+
+for type in vt100 linux; do
+  start_program "$directory" env TERM=$type "$program" --port=demo /NM
+  pass_about_box
+  send_keys F
+  send_keys Q
+  [[ $(wait_for_exit 5) == 0 ]] || fail "TERM=$type: no clean end"
+  screen_text | grep -qF "Bufferstatus" && fail "TERM=$type: the menu stayed on the screen"
+  new_terminal
+done
+echo "PASS"
