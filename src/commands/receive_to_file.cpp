@@ -214,14 +214,13 @@ int ReceiveToFile(const ReceiveOptionsRecord& options, std::ostream& err, bool e
   }
 
   store::ResetBuffer();
-  midiport::ResetInputRing();
   ProgressLineRecord progress = StartProgressLine(err, errIsTerminal, "receiving", "received");
   transfer::ReceiveEnd end = transfer::ReceiveEnd::Stopped;
   try {
+    // Either way the input received until now is dropped: the dump is what comes next.
     if (request) {
       transfer::SendCompiledRequest(*request);
     } else {
-      // Nothing to send: the dump is what comes from now on.
       midiport::ResetInputRing();
     }
     SilenceWatchRecord silence{platform::Now(), std::nullopt};
