@@ -111,7 +111,6 @@ void SendDumpOf65000Bytes(benchmark::State& state) {
       MessagesOf(SendMessages * SendMessageBytes, SendMessageBytes);
   double measuredS = 0;
   for (auto _ : state) {
-    midiport::ResetSendPacing();
     const platform::Instant start = platform::Now();
     try {
       for (const std::uint8_t byte : bytes)
@@ -189,7 +188,7 @@ void ReceiveDumpOf260000Bytes(benchmark::State& state) {
   state.counters["peer_bytes_per_second"] = WireBytesPerSecond;
   state.counters["bytes"] = static_cast<double>(bytes.size());
   state.counters["lost"] = static_cast<double>(bytes.size() - MatchingPrefix(bytes, reading.bytes));
-  state.counters["link_lost"] = static_cast<double>(machine.Link().InputBytesLost());
+  state.counters["link_lost"] = static_cast<double>(machine.Link().InputLosses());
   state.counters["ring_overrun"] = reading.overrun ? 1 : 0;
   state.counters["xruns"] = static_cast<double>(machine.Peer().Xruns());
 }

@@ -1,26 +1,33 @@
-// How close a long send comes to its nominal schedule: 1 ms a byte, plus the block
-// delay after each F7. The bytes go through SendMidiByte on the real clock, the
-// emulated interface and a pseudo-terminal link to a peer that reads them, as in the
-// real program. For comparison the same bytes are paced by a plain 1 ms sleep after
-// each one (and a plain block-delay sleep after each F7), which adds every wake-up's
-// lateness to the total.
+// How close a long send comes to its nominal schedule (1 ms a byte, plus the block
+// delay after each F7) while no two bytes leave closer than the pause. The bytes go
+// through SendMidiByte on the real clock, the emulated interface and a
+// pseudo-terminal link to a peer that reads them, as in the real program; the time
+// each byte is handed to the link is noted there. For comparison the same bytes are
+// paced by a plain 1 ms sleep after each one (and a plain block-delay sleep after each
+// F7), which adds every wake-up's lateness to the total.
 //
 // Counters: ratio = measured duration / nominal duration (goal: at most 1.01),
-// nominal_s and measured_s in seconds, received = bytes the peer read.
+// nominal_s and measured_s in seconds, received = bytes the peer read; the gaps
+// between bytes that follow a byte other than F7 (goal: none below 1 ms): gap_min_ms,
+// gap_p1_ms, gap_median_ms, gap_p99_ms; and after an F7 (goal: none below 41 ms):
+// f7_gap_min_ms.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "link_traffic.h"
 #include "midiport/port_protocol.h"
 #include "midiport/send_midi_byte.h"
 #include "midiport/send_pacing.h"
@@ -117,7 +124,8 @@ class Machine {
   explicit Machine(std::string& error) {
     link_ = platform::DevicePathLink::Open(peer_.SlavePath(), error);
     if (!link_) return;
-    machine_.Start(*link_, {.blockDelayMs = BlockDelayMs});
+    stamped_.emplace(*link_);
+    machine_.Start(*stamped_, {.blockDelayMs = BlockDelayMs});
   }
   // Before the link goes.
   ~Machine() { machine_.Stop(); }
@@ -125,18 +133,50 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   PtyPeer& Peer() { return peer_; }
+  testing::StampedLink& Stamped() { return *stamped_; }
 
  private:
   // Made first: the threads started after it inherit its fine timer slack.
   bench::RealMachine machine_;
   PtyPeer peer_;
   std::unique_ptr<platform::DevicePathLink> link_;
+  std::optional<testing::StampedLink> stamped_;
 };
+
+double Ms(platform::Instant span) {
+  return std::chrono::duration<double, std::milli>(span).count();
+}
+
+// The gaps as the link saw them: the percentiles of those after a byte other than F7,
+// and the shortest after an F7.
+void CountGaps(benchmark::State& state, const std::vector<testing::StampedLink::Stamped>& sent) {
+  std::vector<platform::Instant> gaps;
+  platform::Instant shortestAfterF7 = platform::Instant::max();
+  for (std::size_t i = 1; i < sent.size(); ++i) {
+    const platform::Instant gap = sent[i].at - sent[i - 1].at;
+    if (sent[i - 1].value == platform::midi::EndOfExclusive) {
+      shortestAfterF7 = std::min(shortestAfterF7, gap);
+    } else {
+      gaps.push_back(gap);
+    }
+  }
+  if (gaps.empty()) return;
+  std::sort(gaps.begin(), gaps.end());
+  const auto at = [&gaps](double fraction) {
+    return Ms(gaps[static_cast<std::size_t>(fraction * static_cast<double>(gaps.size() - 1))]);
+  };
+  state.counters["gap_min_ms"] = at(0);
+  state.counters["gap_p1_ms"] = at(0.01);
+  state.counters["gap_median_ms"] = at(0.5);
+  state.counters["gap_p99_ms"] = at(0.99);
+  if (shortestAfterF7 != platform::Instant::max()) {
+    state.counters["f7_gap_min_ms"] = Ms(shortestAfterF7);
+  }
+}
 
 enum class Pacing { DeadlineChain, PlainSleep };
 
 bool Send(const std::vector<std::uint8_t>& bytes, Pacing pacing) {
-  midiport::ResetSendPacing();
   for (const std::uint8_t byte : bytes) {
     if (pacing == Pacing::DeadlineChain) {
       midiport::SendMidiByte(midiport::send_kind::MidiData, byte);
@@ -180,6 +220,7 @@ void SendAgainstSchedule(benchmark::State& state, const std::vector<std::uint8_t
   state.counters["nominal_s"] = nominalS;
   state.counters["measured_s"] = measuredS;
   state.counters["received"] = static_cast<double>(received.size());
+  CountGaps(state, machine.Stamped().Sent());
 }
 
 void MessageOf4104Bytes(benchmark::State& state, Pacing pacing) {

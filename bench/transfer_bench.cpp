@@ -134,14 +134,19 @@ class TimedPlayer final : public platform::MidiLink {
     sent_.push_back({byte, platform::Now()});
     return true;
   }
-  void Receive(std::vector<std::uint8_t>& bytes) override {
+  void Receive(std::vector<std::uint8_t>& bytes, std::size_t most) override {
     std::lock_guard lock(mutex_);
     const Instant now = platform::Now();
-    while (!pending_.empty() && pending_.front().at <= now) {
+    for (; most > 0 && !pending_.empty() && pending_.front().at <= now; --most) {
       bytes.push_back(pending_.front().value);
       delivered_.push_back({pending_.front().value, now});
       pending_.pop_front();
     }
+  }
+  void DiscardInput() override {
+    std::lock_guard lock(mutex_);
+    const Instant now = platform::Now();
+    while (!pending_.empty() && pending_.front().at <= now) pending_.pop_front();
   }
   void WaitForInput(Instant deadline) override {
     wake_.WaitUntil(platform::CurrentClock(), std::min(deadline, NextInputTime()));

@@ -33,9 +33,14 @@ std::uint16_t BytesStoredAfter(std::uint32_t position) {
 
 void ResetInputRing() {
   platform::DisableInterrupts();
+  platform::DiscardInterfaceInput();
   InputRing.writeIndex.store(0, std::memory_order_release);
   InputRing.storedSinceReset.store(0, std::memory_order_relaxed);
   platform::EnableInterrupts();
+}
+
+bool InputLostBeforeRing() {
+  return platform::InterfaceInputLost();
 }
 
 bool TakeInputRing() {

@@ -47,8 +47,15 @@ std::uint16_t BytesStoredAfter(std::uint32_t position);
 
 // Sets writeIndex to 0: input received until now is dropped and the next byte stored
 // lands at position 1. Taken with interrupts off, so a byte the handler is storing
-// at that moment cannot carry on from the old position.
+// at that moment cannot carry on from the old position. What waits below the ring
+// goes too (in the interface, the link, the system's buffers), and so does the memory
+// of any loss there: the next byte stored is one the peer sent after the reset.
 void ResetInputRing();
+
+// Whether input was lost on its way to the ring since the last reset (the interface's
+// queue overran, a link had to drop bytes). The ring's own overrun is the reader's to
+// see.
+bool InputLostBeforeRing();
 
 // Start-up: the ring's bytes from the heap; false when the heap cannot give them.
 bool TakeInputRing();

@@ -2,7 +2,6 @@
 
 #include "midiport/input_ring.h"
 #include "midiport/send_midi_byte.h"
-#include "midiport/send_pacing.h"
 
 namespace vostrika::midiport {
 
@@ -15,7 +14,6 @@ void ResetMidiPortForTesting() {
   Unattended = false;
   SavedPortState = {};
   ResetInputRingForTesting();
-  ResetSendPacing();
   InsideExclusive = false;
 }
 

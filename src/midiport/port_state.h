@@ -26,7 +26,7 @@ struct SavedPortStateRecord {
 
 extern SavedPortStateRecord SavedPortState;
 
-// Every record of the port as before start-up (the ring, the pacing chain included).
+// Every record of the port as before start-up (the ring included).
 void ResetMidiPortForTesting();
 
 }  // namespace vostrika::midiport

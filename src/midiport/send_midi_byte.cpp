@@ -6,6 +6,7 @@
 #include "midiport/send_pacing.h"
 #include "platform/dos/program_end.h"
 #include "platform/midi_bytes.h"
+#include "platform/pc/io_bus.h"
 #include "platform/terminal/console.h"
 #include "platform/terminal/input.h"
 #include "screenkit/palette.h"
@@ -51,10 +52,15 @@ void FollowExclusive(std::uint8_t value) {
   }
 }
 
-void PauseAfter(std::uint8_t value) {
+// The pause after a byte runs from the moment the interface sent it on. One it still
+// holds (its link takes nothing for now), or one only shown, has left as far as the
+// program can tell when the call is done with it. `started`: when the call began.
+void PauseAfter(std::uint8_t value, platform::Instant started, bool sent) {
+  const platform::Instant sentOn = platform::MidiOutTime();
+  const platform::Instant leftAt = sent && sentOn >= started ? sentOn : platform::Now();
   const int blockDelayMs =
       value == platform::midi::EndOfExclusive ? settings::Settings.BlockDelay : 0;
-  PauseAfterSentByte(blockDelayMs + PauseAfterEveryByteMs, blockDelayMs);
+  PauseAfterSentByte(blockDelayMs + PauseAfterEveryByteMs, leftAt);
 }
 
 [[noreturn]] void SendFailureStop() {
@@ -75,13 +81,16 @@ void PauseAfter(std::uint8_t value) {
 bool InsideExclusive = false;
 
 std::int16_t SendMidiByte(std::uint8_t kind, std::uint8_t value) {
+  const platform::Instant before = platform::Now();
+  bool sent = false;
   if (TestMode) {
     ShowTestByte(value);
   } else if (kind == send_kind::MidiData || kind == send_kind::PortCommand) {
-    if (!SendWithRetries(kind, value)) SendFailureStop();
+    sent = SendWithRetries(kind, value);
+    if (!sent) SendFailureStop();
   }
   if (kind == send_kind::MidiData) FollowExclusive(value);
-  PauseAfter(value);
+  PauseAfter(value, before, sent);
   return 0;
 }
 
@@ -89,9 +98,10 @@ void EndOpenExclusiveOnSignal() {
   if (!platform::EndingBySignal() || !InsideExclusive || TestMode) return;
   // The signal may have cut the last byte's pause short; the instrument gets it whole.
   platform::Delay(PauseAfterEveryByteMs);
+  const platform::Instant started = platform::Now();
   if (SendWithRetries(send_kind::MidiData, platform::midi::EndOfExclusive)) {
     InsideExclusive = false;
-    PauseAfter(platform::midi::EndOfExclusive);
+    PauseAfter(platform::midi::EndOfExclusive, started, true);
   }
 }
 

@@ -1,23 +1,16 @@
-// The pause after each byte sent, kept on a chain of absolute deadlines: a pause is
-// measured from the time the byte before it was due, not from whenever the work in
-// between happened to finish. So a long send keeps its nominal schedule (1 ms a byte,
-// plus the block delay after each F7) and is never faster than it on average.
+// The pause after each byte sent. An instrument that cannot take bytes faster than the
+// pause needs every one of them whole: the next byte leaves no sooner than the pause
+// after the time this one left (1 ms, and the block delay more after an F7). A byte
+// that leaves late moves the schedule on; the time is never made up by a shorter
+// pause. The pause ends at its deadline to within a few microseconds, so a long send
+// keeps close to its nominal schedule even so.
 #pragma once
 
 #include "platform/time/clock.h"
 
 namespace vostrika::midiport {
 
-// A byte sent later than this after it was due (after a wait for a key, the first
-// byte of a send) starts a new chain from now: that time is not made up.
-inline constexpr platform::Instant PacingChainSlack = platform::Milliseconds(10);
-
-// Waits until `pauseMs` after the time the byte just sent was due. Time lost to a late
-// wake-up is made up by shorter pauses, but none shorter than half its length, so
-// bytes never leave faster than two a millisecond; and never shorter than `leastGapMs`
-// from now (the block delay after an F7, which the instrument needs whole).
-void PauseAfterSentByte(int pauseMs, int leastGapMs);
-
-void ResetSendPacing();
+// Waits until `pauseMs` after `leftAt`, the time the byte just sent left.
+void PauseAfterSentByte(int pauseMs, platform::Instant leftAt);
 
 }  // namespace vostrika::midiport

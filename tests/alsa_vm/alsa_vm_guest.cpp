@@ -126,9 +126,7 @@ int Receive(const std::string& portArgument, const std::string& file, const std:
   std::string what =
       "receive through " + portArgument + ": " + file + ", " +
       (got == want ? std::to_string(got.size()) + " bytes exact" : Difference(want, got));
-  if (const auto* sequencer = dynamic_cast<vostrika::platform::SequencerLink*>(link.get())) {
-    what += " (input overruns " + std::to_string(sequencer->InputOverruns()) + ")";
-  }
+  if (link->InputLosses() > 0) what += " (input lost " + std::to_string(link->InputLosses()) + ")";
   return Report(got == want, what);
 }
 
@@ -189,7 +187,7 @@ int Lose(const std::string& portArgument, const std::string& ready) {
     link->WaitForInput(vostrika::platform::Now() + vostrika::platform::Milliseconds(50));
   }
   std::vector<std::uint8_t> input;
-  link->Receive(input);
+  link->Receive(input, 256);
   const bool ok = !link->Connected() && !link->Send(0xF8) && input.empty();
   return Report(ok, "the peer of " + portArgument + " went away: " +
                         (ok ? "not connected, sends refused" : "the link did not notice"));

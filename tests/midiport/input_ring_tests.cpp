@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "midiport/input_interrupt.h"
@@ -83,12 +84,17 @@ TEST(InputInterrupt, The65001stByteLandsAtPosition1) {
   EXPECT_EQ(InputRing.At(InputRingSize), stream[InputRingSize - 1u]);
 }
 
-TEST(InputInterrupt, AResetWhileBytesArriveMakesTheNextOneLandAtPosition1) {
+TEST(InputInterrupt, AResetWhileBytesKeepArrivingMakesTheNextOneLandAtPosition1) {
   TestHost host;
   StartMidiPort();
+  // One byte on the wire after another, as an instrument sends them: 32 ms for them all.
   std::vector<std::uint8_t> stream(100);
-  for (std::size_t i = 0; i < stream.size(); ++i) stream[i] = static_cast<std::uint8_t>(i + 1);
-  host.link.Play(Soon(host), stream);  // at wire speed: 32 ms for them all
+  std::vector<platform::Instant> sentAt(stream.size());
+  for (std::size_t i = 0; i < stream.size(); ++i) {
+    stream[i] = static_cast<std::uint8_t>(i + 1);
+    sentAt[i] = Soon(host) + platform::mpu401::WireByteTime * static_cast<std::int64_t>(i);
+    host.link.Play(sentAt[i], {stream[i]});
+  }
   host.clock.Advance(Milliseconds(10));
   const std::uint16_t beforeReset = InputRing.writeIndex.load();
   ASSERT_GT(beforeReset, 0);
@@ -98,11 +104,33 @@ TEST(InputInterrupt, AResetWhileBytesArriveMakesTheNextOneLandAtPosition1) {
   EXPECT_EQ(InputRing.writeIndex.load(), 0);
   host.clock.Advance(Milliseconds(40));
 
-  const auto afterReset = static_cast<std::uint16_t>(stream.size() - beforeReset);
+  const auto firstAfter = static_cast<std::size_t>(
+      std::upper_bound(sentAt.begin(), sentAt.end(), host.clock.Now() - Milliseconds(40)) -
+      sentAt.begin());
+  const auto afterReset = static_cast<std::uint16_t>(stream.size() - firstAfter);
   EXPECT_EQ(InputRing.writeIndex.load(), afterReset);
   EXPECT_EQ(InputRing.storedSinceReset.load(), afterReset);
   EXPECT_EQ(RingBytes(1, afterReset),
-            std::vector<std::uint8_t>(stream.begin() + beforeReset, stream.end()));
+            std::vector<std::uint8_t>(stream.begin() + static_cast<std::ptrdiff_t>(firstAfter),
+                                      stream.end()));
+  EXPECT_FALSE(InputLostBeforeRing());
+}
+
+// A peer faster than the wire leaves bytes on their way in (on the interface's wire, in
+// the link) when the reset comes: none of them reaches the ring after it.
+TEST(InputInterrupt, AResetDropsWhatWaitsBelowTheRing) {
+  TestHost host;
+  StartMidiPort();
+  host.link.Play(Soon(host), std::vector<std::uint8_t>(500, 0x11));
+  host.clock.Advance(Milliseconds(10));
+  ASSERT_GT(InputRing.writeIndex.load(), 0);
+
+  ResetInputRing();
+  host.link.Play(host.clock.Now() + Milliseconds(5), {0xF0, 0x22, 0xF7});
+  host.clock.Advance(Milliseconds(200));
+
+  EXPECT_EQ(InputRing.writeIndex.load(), 3);
+  EXPECT_EQ(RingBytes(1, 3), (std::vector<std::uint8_t>{0xF0, 0x22, 0xF7}));
 }
 
 }  // namespace

@@ -55,6 +55,9 @@ class RecordingBus final : public platform::IoBus {
   }
   void DisableInterrupts() override { bus_.DisableInterrupts(); }
   void EnableInterrupts() override { bus_.EnableInterrupts(); }
+  void DiscardInterfaceInput() override { bus_.DiscardInterfaceInput(); }
+  bool InterfaceInputLost() override { return bus_.InterfaceInputLost(); }
+  platform::Instant MidiOutTime() override { return bus_.MidiOutTime(); }
 
   long Count(bool write, std::uint16_t port) const {
     return std::count_if(log.begin(), log.end(), [&](const PortAccess& access) {

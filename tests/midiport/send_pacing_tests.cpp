@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
 
+#include "link_traffic.h"
 #include "midiport/send_midi_byte.h"
-#include "midiport/send_pacing.h"
+#include "midiport/start_midi_port.h"
+#include "platform/dos/program_end.h"
+#include "platform/dos/program_parameters.h"
+#include "platform/links/scripted_link.h"
 #include "platform/midi_bytes.h"
+#include "platform/pc/emulated_bus.h"
+#include "platform/time/real_clock.h"
 #include "settings/settings.h"
 #include "support/test_host.h"
 
@@ -23,8 +30,7 @@ struct Byte {
   std::int64_t doneAtUs;      // when SendMidiByte returns
 };
 
-TEST(SendPacing, PausesRunOnAChainOfDeadlines) {
-  const std::int64_t slackUs = std::chrono::duration_cast<microseconds>(PacingChainSlack).count();
+TEST(SendPacing, EachPauseRunsWholeFromItsByteAndALateByteMovesTheScheduleOn) {
   const struct {
     const char* name;
     std::uint8_t blockDelayMs;
@@ -35,28 +41,12 @@ TEST(SendPacing, PausesRunOnAChainOfDeadlines) {
        40,
        {{0xF0, 0, 1000}, {1, 0, 2000}, {0xF7, 0, 43000}, {0xF0, 0, 44000}}},
       {"block delay 0", 0, {{0xF7, 0, 1000}, {0xF7, 0, 2000}}},
-      {"an F7 sent late still has the whole block delay after it",
+      {"a late byte is not made up",
        40,
-       {{1, 0, 1000}, {0xF7, 5000, 46000}, {0xF0, 0, 47000}}},
-      {"the caller's work is absorbed",
+       {{1, 0, 1000}, {2, 4000, 6000}, {3, 0, 7000}, {0xF7, 0, 48000}, {4, 0, 49000}}},
+      {"the caller's work between bytes adds to the gap",
        40,
-       {{1, 600, 1600}, {2, 600, 2600}, {3, 600, 3600}, {0xF7, 600, 44600}}},
-      {"a late byte is made up at two bytes a millisecond at most",
-       40,
-       {{1, 0, 1000},
-        {2, 4000, 5000},
-        {3, 0, 5500},
-        {4, 0, 6000},
-        {5, 0, 6500},
-        {6, 0, 7000},
-        {7, 0, 7500},
-        {8, 0, 8000},
-        {9, 0, 9000},
-        {10, 0, 10000}}},
-      {"beyond the slack the chain starts again",
-       40,
-       {{1, 0, 1000}, {2, slackUs + 500, 2000 + slackUs + 500}, {3, 0, 3000 + slackUs + 500}}},
-      {"a wait for a key starts it again", 40, {{1, 0, 1000}, {2, 50000, 52000}, {3, 0, 53000}}},
+       {{1, 600, 1600}, {2, 600, 3200}, {0xF7, 600, 44800}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,21 +63,38 @@ TEST(SendPacing, PausesRunOnAChainOfDeadlines) {
   }
 }
 
-TEST(SendPacing, ALongSendKeepsItsNominalScheduleAndIsNeverFaster) {
+// However late the machine wakes the program, the instrument never gets two bytes
+// closer together than the pause after the first of them.
+TEST(SendPacing, OnTheRealClockNoTwoBytesReachTheLinkCloserThanThePause) {
+  constexpr std::uint8_t BlockDelayMs = 5;
   TestHost host;
-  settings::Settings.BlockDelay = 40;
-  const platform::Instant start = host.clock.Now();
-  std::int64_t nominalUs = 0;
-  for (int i = 1; i <= 5000; ++i) {
-    // Uneven work between the bytes, at most just below a whole pause.
-    host.clock.Advance(microseconds((i * 37) % 900));
-    const std::uint8_t value = i % 100 == 0 ? platform::midi::EndOfExclusive : 0x10;
-    SendMidiByte(NothingSent, value);
-    nominalUs += value == platform::midi::EndOfExclusive ? 41000 : 1000;
-    const std::int64_t elapsedUs =
-        std::chrono::duration_cast<microseconds>(host.clock.Now() - start).count();
-    ASSERT_GE(elapsedUs, nominalUs) << i;
-    ASSERT_LT(elapsedUs, nominalUs + 1000) << i;
+  platform::RealClock clock;
+  platform::ScriptedLink peer(clock);
+  testing::StampedLink link(peer);
+  platform::EmulatedBus bus(link);
+  platform::InstallClock(clock);
+  platform::InstallBus(bus);
+  platform::SetProgramParameters({"/NM"});
+  StartMidiPort();
+  settings::Settings.BlockDelay = BlockDelayMs;
+
+  std::vector<std::uint8_t> bytes;
+  for (int i = 1; i <= 600; ++i) {
+    bytes.push_back(i % 50 == 0 ? platform::midi::EndOfExclusive
+                                : static_cast<std::uint8_t>(i & 0x7F));
+  }
+  for (const std::uint8_t byte : bytes) SendMidiByte(send_kind::MidiData, byte);
+  const std::vector<testing::StampedLink::Stamped> sent = link.Sent();
+  platform::RunEndActions();
+  platform::InstallBus(host.bus);
+  platform::InstallClock(host.clock);
+
+  ASSERT_EQ(sent.size(), bytes.size());
+  for (std::size_t i = 1; i < sent.size(); ++i) {
+    const bool afterF7 = sent[i - 1].value == platform::midi::EndOfExclusive;
+    const platform::Instant pause =
+        platform::Milliseconds(PauseAfterEveryByteMs + (afterF7 ? BlockDelayMs : 0));
+    ASSERT_GE(sent[i].at - sent[i - 1].at, pause) << "byte " << i;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "forwarding_link.h"
 #include "platform/links/midi_link.h"
 #include "platform/pc/io_bus.h"
 #include "platform/pc/mpu401.h"
@@ -71,9 +72,9 @@ class OnScreen final : public platform::InputSource {
 
 // A link in front of another: everything passes, and an action runs once right after
 // the interface has handed over its n-th byte.
-class TappedLink final : public platform::MidiLink {
+class TappedLink final : public ForwardingLink {
  public:
-  explicit TappedLink(platform::MidiLink& inner) : inner_(inner) {}
+  using ForwardingLink::ForwardingLink;
 
   void AfterBytes(std::size_t count, std::function<void()> action) {
     actionAt_ = count;
@@ -82,19 +83,13 @@ class TappedLink final : public platform::MidiLink {
   std::size_t BytesTaken() const { return taken_; }
 
   bool Send(std::uint8_t byte) override {
-    if (!inner_.Send(byte)) return false;
+    if (!Inner().Send(byte)) return false;
     ++taken_;
     if (action_ && taken_ == actionAt_) std::exchange(action_, nullptr)();
     return true;
   }
-  void Receive(std::vector<std::uint8_t>& bytes) override { inner_.Receive(bytes); }
-  void WaitForInput(platform::Instant deadline) override { inner_.WaitForInput(deadline); }
-  platform::Instant NextInputTime() override { return inner_.NextInputTime(); }
-  bool Connected() override { return inner_.Connected(); }
-  void Interrupt() override { inner_.Interrupt(); }
 
  private:
-  platform::MidiLink& inner_;
   std::size_t taken_ = 0;
   std::size_t actionAt_ = 0;
   std::function<void()> action_;
@@ -118,6 +113,9 @@ class CountingBus final : public platform::IoBus {
   }
   void DisableInterrupts() override { inner_.DisableInterrupts(); }
   void EnableInterrupts() override { inner_.EnableInterrupts(); }
+  void DiscardInterfaceInput() override { inner_.DiscardInterfaceInput(); }
+  bool InterfaceInputLost() override { return inner_.InterfaceInputLost(); }
+  platform::Instant MidiOutTime() override { return inner_.MidiOutTime(); }
 
   long statusReads = 0;
   long dataWrites = 0;

@@ -140,9 +140,10 @@ TEST(ReceiveDump, TheEndOfABlockIsAcknowledgedOnePauseAfterItsF7Arrived) {
   }
 }
 
+// A pass of 1 ms, then the acknowledge with its whole 1 ms pause.
 std::vector<int> EveryPass() {
-  std::vector<int> times{51};
-  for (int ms = 53; ms <= 100; ++ms) times.push_back(ms);
+  std::vector<int> times;
+  for (int ms = 51; ms <= 100; ms += 2) times.push_back(ms);
   return times;
 }
 
@@ -157,8 +158,6 @@ TEST(ReceiveDump, TimeOutAcknowledgesCountIdlePassesOfAboutAMillisecond) {
       // Passes 11, 22, ...: each idle pass waits 1 ms, the acknowledge takes 1 ms more.
       {"count 10", true, true, 10, {61, 73, 85, 97}},
       {"count 20", true, true, 20, {71, 93}},
-      // The pause after each byte runs from the time the byte before it was due, so
-      // from the second acknowledge on the pass's own wait covers it.
       {"count 0: every pass", true, true, 0, EveryPass()},
       {"count below 0: every pass", true, true, -5, EveryPass()},
       {"no acknowledge without AckEnabled", true, false, 10, {}},

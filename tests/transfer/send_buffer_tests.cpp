@@ -95,7 +95,8 @@ class ColourSamplingPeer final : public platform::MidiLink {
     colours.push_back(platform::Screen().At(49, 12).attribute);
     return true;
   }
-  void Receive(std::vector<std::uint8_t>&) override {}
+  void Receive(std::vector<std::uint8_t>&, std::size_t) override {}
+  void DiscardInput() override {}
   void WaitForInput(platform::Instant) override {}
   bool Connected() override { return true; }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "forwarding_link.h"
 #include "midiport/start_midi_port.h"
 #include "platform/instrument/demo_instrument.h"
 #include "platform/links/scripted_link.h"
@@ -33,23 +34,16 @@ inline constexpr const char* DemoRequestFile =
 inline const Bytes DemoAcknowledge{0xF0, 0x7D, 0x10, 0x7F, 0xF7};
 
 // The host's scripted peer, with the time of every byte the interface sent it.
-class TimedPeer final : public platform::MidiLink {
+class TimedPeer final : public testing::ForwardingLink {
  public:
-  explicit TimedPeer(platform::ScriptedLink& peer) : peer_(peer) {}
+  explicit TimedPeer(platform::ScriptedLink& peer) : ForwardingLink(peer) {}
   bool Send(std::uint8_t byte) override {
-    if (!peer_.Send(byte)) return false;
+    if (!Inner().Send(byte)) return false;
     sentAt.push_back(platform::Now());
     return true;
   }
-  void Receive(std::vector<std::uint8_t>& bytes) override { peer_.Receive(bytes); }
-  void WaitForInput(platform::Instant deadline) override { peer_.WaitForInput(deadline); }
-  platform::Instant NextInputTime() override { return peer_.NextInputTime(); }
-  bool Connected() override { return peer_.Connected(); }
 
   std::vector<platform::Instant> sentAt;
-
- private:
-  platform::ScriptedLink& peer_;
 };
 
 struct TransferHost {

@@ -86,12 +86,21 @@ bool DemoInstrument::Send(std::uint8_t byte) {
   return true;
 }
 
-void DemoInstrument::Receive(std::vector<std::uint8_t>& bytes) {
+void DemoInstrument::Receive(std::vector<std::uint8_t>& bytes, std::size_t most) {
   std::lock_guard lock(mutex_);
   const Instant now = CurrentClock().Now();
   StartOnce(now);
   AdvanceTo(now);
-  bytes.insert(bytes.end(), arrived_.begin(), arrived_.end());
+  const auto end = arrived_.begin() + static_cast<std::ptrdiff_t>(std::min(most, arrived_.size()));
+  bytes.insert(bytes.end(), arrived_.begin(), end);
+  arrived_.erase(arrived_.begin(), end);
+}
+
+void DemoInstrument::DiscardInput() {
+  std::lock_guard lock(mutex_);
+  const Instant now = CurrentClock().Now();
+  StartOnce(now);
+  AdvanceTo(now);
   arrived_.clear();
 }
 

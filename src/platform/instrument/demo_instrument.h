@@ -87,7 +87,10 @@ class DemoInstrument final : public MidiLink {
   explicit DemoInstrument(DemoInstrumentSettings settings = {});
 
   bool Send(std::uint8_t byte) override;
-  void Receive(std::vector<std::uint8_t>& bytes) override;
+  void Receive(std::vector<std::uint8_t>& bytes, std::size_t most) override;
+  // Drops the bytes that have reached the interface's side and were not taken; the
+  // instrument goes on with what it is sending.
+  void DiscardInput() override;
   void WaitForInput(Instant deadline) override;
   Instant NextInputTime() override;
   bool Connected() override { return true; }
@@ -153,7 +156,7 @@ class DemoInstrument final : public MidiLink {
 
   Instant wireFreeAt_{0};
   Instant nextSensingAt_{0};
-  std::vector<std::uint8_t> arrived_;
+  std::deque<std::uint8_t> arrived_;  // at the interface's side, not yet taken
   std::uint64_t bytesDelivered_ = 0;
 };
 

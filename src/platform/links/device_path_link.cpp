@@ -18,6 +18,9 @@ namespace vostrika::platform {
 namespace {
 
 constexpr std::size_t ReadChunk = 256;
+// The most a discard reads from a device that is not a terminal: far more than a MIDI
+// device holds.
+constexpr std::size_t DiscardReadLimit = 64 * 1024;
 constexpr short HangUp = POLLHUP | POLLERR | POLLNVAL;
 std::string Refusal(const std::string& path, const std::string& reason) {
   return PortRefusal(path, reason);
@@ -85,6 +88,7 @@ DevicePathLink::~DevicePathLink() {
 
 bool DevicePathLink::Send(std::uint8_t byte) {
   if (!connected_.load()) return false;
+  lastSendTime_ = CurrentClock().Now();
   const ssize_t written = write(descriptor_, &byte, 1);
   if (written == 1) return true;
   // A full buffer (a peer that does not read) refuses for now; anything else is final.
@@ -92,20 +96,37 @@ bool DevicePathLink::Send(std::uint8_t byte) {
   return false;
 }
 
-void DevicePathLink::Receive(std::vector<std::uint8_t>& bytes) {
+void DevicePathLink::Receive(std::vector<std::uint8_t>& bytes, std::size_t most) {
   // Read also after a hang-up: what the peer wrote before it closed is still there.
   if (!carriesInput_) return;
   std::array<std::uint8_t, ReadChunk> chunk{};
-  for (;;) {
-    const ssize_t count = read(descriptor_, chunk.data(), chunk.size());
+  while (most > 0) {
+    const ssize_t count = read(descriptor_, chunk.data(), std::min(most, chunk.size()));
     if (count > 0) {
       bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + count);
+      most -= static_cast<std::size_t>(count);
       continue;
     }
     if (count < 0 && errno == EINTR) continue;
     // End of file: the peer has closed (a terminal whose other side went away).
     if (count == 0 || !TryAgain(errno)) Lost();
     return;
+  }
+}
+
+void DevicePathLink::DiscardInput() {
+  if (!carriesInput_) return;
+  if (isatty(descriptor_) != 0) {
+    tcflush(descriptor_, TCIFLUSH);
+    return;
+  }
+  // A device without an input queue of its own to flush: what it holds now, as far as
+  // a bound, so a device that never stops cannot hold the program here.
+  std::array<std::uint8_t, ReadChunk> chunk{};
+  for (std::size_t discarded = 0; discarded < DiscardReadLimit;) {
+    const ssize_t count = read(descriptor_, chunk.data(), chunk.size());
+    if (count <= 0) return;
+    discarded += static_cast<std::size_t>(count);
   }
 }
 
@@ -119,13 +140,6 @@ void DevicePathLink::WaitForInput(Instant deadline) {
   if (watchLink && (watched[1].revents & HangUp) != 0 && (watched[1].revents & POLLIN) == 0) {
     Lost();
   }
-}
-
-bool DevicePathLink::Connected() {
-  if (!connected_.load()) return false;
-  pollfd watched{descriptor_, 0, 0};
-  if (poll(&watched, 1, 0) > 0 && (watched.revents & HangUp) != 0) Lost();
-  return connected_.load();
 }
 
 void DevicePathLink::Interrupt() {

@@ -7,6 +7,9 @@
 // captures them) and nothing comes in; reading it would hand the program its own
 // output back.
 //
+// Input is read only as far as the interface has room; the rest waits in the kernel's
+// buffer, where a peer's writes are held back once it is full.
+//
 // A peer that closes its end or a device that goes away leaves the link not
 // connected: sends are refused, nothing blocks.
 #pragma once
@@ -32,10 +35,15 @@ class DevicePathLink final : public MidiLink {
   DevicePathLink& operator=(const DevicePathLink&) = delete;
 
   bool Send(std::uint8_t byte) override;
-  void Receive(std::vector<std::uint8_t>& bytes) override;
+  std::optional<Instant> LastSendTime() override { return lastSendTime_; }
+  void Receive(std::vector<std::uint8_t>& bytes, std::size_t most) override;
+  // A terminal's input queue is flushed; another device is read empty.
+  void DiscardInput() override;
   // Polls the descriptor until input, a hang-up, the deadline or Interrupt.
   void WaitForInput(Instant deadline) override;
-  bool Connected() override;
+  // The hang-up of a peer is seen by the next wait, receive or send; the interface asks
+  // at every byte it sends, so this costs no system call.
+  bool Connected() override { return connected_.load(); }
   void Interrupt() override;
 
  private:
@@ -48,6 +56,7 @@ class DevicePathLink final : public MidiLink {
   bool carriesInput_;
   std::optional<termios> savedTerminal_;
   std::atomic<bool> connected_{true};
+  Instant lastSendTime_{0};
 };
 
 }  // namespace vostrika::platform

@@ -22,9 +22,9 @@ constexpr const char* OutputPortShortName = "out";
 using MessageLength = std::uint16_t;
 static_assert(JackSysexPieceBytes <= UINT16_MAX);
 
-// About a second of the fastest input a JACK port delivers at common period sizes; the
-// interrupt thread takes it every few milliseconds.
-constexpr std::size_t InputRingBytes = std::size_t{1} << 22;
+// The largest dump the program takes (260,000 bytes) fits whole, so a peer that sends
+// one faster than the wire loses nothing; the interface takes it at the wire's pace.
+constexpr std::size_t InputRingBytes = std::size_t{1} << 18;
 constexpr std::size_t OutputRingBytes = std::size_t{1} << 18;
 // Room that one byte offered may need: it can end one message and be one itself.
 constexpr std::size_t RoomForOneByte = 2 * (sizeof(MessageLength) + JackSysexPieceBytes);
@@ -167,12 +167,16 @@ void JackLink::Emit(std::span<const std::uint8_t> message) {
   outputRing_.Write(framed_.data(), framed_.size());
 }
 
-void JackLink::Receive(std::vector<std::uint8_t>& bytes) {
-  const std::size_t waiting = inputRing_.ReadSpace();
+void JackLink::Receive(std::vector<std::uint8_t>& bytes, std::size_t most) {
+  const std::size_t waiting = std::min(most, inputRing_.ReadSpace());
   if (waiting == 0) return;
   const std::size_t before = bytes.size();
   bytes.resize(before + waiting);
   inputRing_.Read(bytes.data() + before, waiting);
+}
+
+void JackLink::DiscardInput() {
+  inputRing_.Advance(inputRing_.ReadSpace());
 }
 
 void JackLink::WaitForInput(Instant deadline) {
@@ -200,8 +204,12 @@ void JackLink::TakeInput(jack_nframes_t frames) {
   for (jack_nframes_t index = 0; index < count; ++index) {
     jack_midi_event_t event{};
     if (jack_midi_event_get(&event, buffer, index) != 0) continue;
-    const std::size_t written = inputRing_.Write(event.buffer, event.size);
-    if (written < event.size) inputBytesLost_.fetch_add(event.size - written);
+    // An event goes in whole or not at all, so what the ring holds is whole messages.
+    if (inputRing_.WriteSpace() < event.size) {
+      inputBytesLost_.fetch_add(event.size);
+      continue;
+    }
+    inputRing_.Write(event.buffer, event.size);
   }
   wake_.Wake();
 }

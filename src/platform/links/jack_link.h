@@ -14,7 +14,9 @@
 // JACK carries whole messages, so the bytes the interface sends are assembled into
 // messages, and a long system-exclusive message goes in pieces of 1024 bytes: a JACK
 // port buffer holds about 32 KB a period, and some clients drop a larger event without
-// a word. Incoming events are appended byte by byte in the order they came.
+// a word. Incoming events go byte by byte into a ring of 256 KB, the largest dump the
+// program takes, from which the interface takes them as it has room; what a peer far
+// faster than the wire sends beyond the ring's room is dropped and counted.
 //
 // The link is connected while the server runs and, with a NAME, while at least one of
 // its start-up connections remains.
@@ -50,7 +52,11 @@ class JackLink final : public MidiLink {
   JackLink& operator=(const JackLink&) = delete;
 
   bool Send(std::uint8_t byte) override;
-  void Receive(std::vector<std::uint8_t>& bytes) override;
+  void Receive(std::vector<std::uint8_t>& bytes, std::size_t most) override;
+  // Empties the ring. Bytes the audio thread puts in meanwhile came after it.
+  void DiscardInput() override;
+  // Input bytes that came faster than the program took them and were dropped.
+  std::uint64_t InputLosses() override { return inputBytesLost_.load(); }
   // Waits for the next period that brought input; also looks whether the connections
   // still stand.
   void WaitForInput(Instant deadline) override;
@@ -60,8 +66,6 @@ class JackLink final : public MidiLink {
   // "client:port" of the link's own ports.
   std::string InputPortName() const;
   std::string OutputPortName() const;
-  // Input bytes that came faster than the program took them and were dropped.
-  std::uint64_t InputBytesLost() const { return inputBytesLost_.load(); }
 
  private:
   // One of our ports joined to a port of another client at start-up.

@@ -3,7 +3,9 @@
 // The emulated MPU-401 sends through Send and fills its input from Receive.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/time/clock.h"
@@ -16,8 +18,22 @@ class MidiLink {
   // Offers one byte for MIDI OUT. False when the link cannot take it now; the
   // interface keeps it and offers it again.
   virtual bool Send(std::uint8_t byte) = 0;
-  // Appends the bytes that have arrived from MIDI IN, without waiting.
-  virtual void Receive(std::vector<std::uint8_t>& bytes) = 0;
+  // For a link that hands each byte to the system as it takes it: when it did so with
+  // the byte Send took last, just before the system call, so that the time a byte left
+  // does not include the system's work on it. Nothing for other links: their bytes
+  // leave when Send returns.
+  virtual std::optional<Instant> LastSendTime() { return std::nullopt; }
+  // Appends at most `most` of the bytes that have arrived from MIDI IN, without
+  // waiting. The rest stays where it is (the link's own buffer, or the system's), so
+  // a peer faster than the interface is held back rather than taken in.
+  virtual void Receive(std::vector<std::uint8_t>& bytes, std::size_t most) = 0;
+  // Drops every byte that has arrived and not been taken, also what the system holds
+  // for the link: what comes next is what the peer sends from now on.
+  virtual void DiscardInput() = 0;
+  // How much input had to be dropped before Receive could take it (a full buffer, an
+  // overrun the system reported), since the link opened: bytes, or events for a link
+  // that carries messages. Never goes down; safe from any thread.
+  virtual std::uint64_t InputLosses() { return 0; }
   // Blocks the interrupt thread until input may have arrived or the deadline passes.
   virtual void WaitForInput(Instant deadline) = 0;
   // When the link next has a byte to deliver, for links that run on the installed

@@ -10,7 +10,8 @@ namespace vostrika::platform {
 class NoLink final : public MidiLink {
  public:
   bool Send(std::uint8_t) override { return false; }
-  void Receive(std::vector<std::uint8_t>&) override {}
+  void Receive(std::vector<std::uint8_t>&, std::size_t) override {}
+  void DiscardInput() override {}
   void WaitForInput(Instant deadline) override { wake_.WaitUntil(CurrentClock(), deadline); }
   bool Connected() override { return false; }
   void Interrupt() override { wake_.Wake(); }

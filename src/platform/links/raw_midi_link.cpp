@@ -137,7 +137,7 @@ std::unique_ptr<RawMidiLink> RawMidiLink::Open(std::string_view portArgument, st
   }
   // Some ports (a virtual raw MIDI device) drop what comes in until a reader has
   // asked for input once; what this first read brings is kept for the first Receive.
-  if (input != nullptr) link->ReadAvailable(link->firstInput_);
+  if (input != nullptr) link->ReadAvailable(link->firstInput_, ReadChunk);
   if (!link->connected_.load()) {
     error = PortRefusal(shownName, "the port failed at its first read");
     return nullptr;
@@ -168,6 +168,7 @@ bool RawMidiLink::Send(std::uint8_t byte) {
   // A port without MIDI OUT is like an interface whose OUT socket has no cable.
   if (output_ == nullptr) return true;
   if (!OutputTaken()) return false;
+  lastSendTime_ = CurrentClock().Now();
   const ssize_t written = snd_rawmidi_write(output_, &byte, 1);
   if (written == 1) return true;
   // A full buffer refuses for now; anything else is final.
@@ -185,26 +186,45 @@ bool RawMidiLink::OutputTaken() {
   return snd_rawmidi_status_get_avail(status) >= outputBufferBytes_;
 }
 
-void RawMidiLink::Receive(std::vector<std::uint8_t>& bytes) {
-  if (!firstInput_.empty()) {
-    bytes.insert(bytes.end(), firstInput_.begin(), firstInput_.end());
-    firstInput_.clear();
-  }
-  if (input_ != nullptr && connected_.load()) ReadAvailable(bytes);
+void RawMidiLink::Receive(std::vector<std::uint8_t>& bytes, std::size_t most) {
+  const std::size_t first = std::min(most, firstInput_.size());
+  const auto firstEnd = firstInput_.begin() + static_cast<std::ptrdiff_t>(first);
+  bytes.insert(bytes.end(), firstInput_.begin(), firstEnd);
+  firstInput_.erase(firstInput_.begin(), firstEnd);
+  if (input_ == nullptr || !connected_.load()) return;
+  ReadAvailable(bytes, most - first);
+  CountOverruns();
 }
 
-void RawMidiLink::ReadAvailable(std::vector<std::uint8_t>& bytes) {
+void RawMidiLink::DiscardInput() {
+  firstInput_.clear();
+  if (input_ == nullptr || !connected_.load()) return;
+  // Draining an input stream drops what its buffer holds.
+  snd_rawmidi_drain(input_);
+  CountOverruns();
+}
+
+void RawMidiLink::ReadAvailable(std::vector<std::uint8_t>& bytes, std::size_t most) {
   std::array<std::uint8_t, ReadChunk> chunk{};
-  for (;;) {
-    const ssize_t count = snd_rawmidi_read(input_, chunk.data(), chunk.size());
+  while (most > 0) {
+    const ssize_t count = snd_rawmidi_read(input_, chunk.data(), std::min(most, chunk.size()));
     if (count > 0) {
       bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + count);
+      most -= static_cast<std::size_t>(count);
       continue;
     }
     if (count == -EINTR) continue;
     if (count < 0 && count != -EAGAIN) Lost();
     return;
   }
+}
+
+void RawMidiLink::CountOverruns() {
+  snd_rawmidi_status_t* status = nullptr;
+  snd_rawmidi_status_alloca(&status);
+  // The kernel counts the bytes a full buffer dropped, and starts again from 0 each
+  // time it is asked.
+  if (snd_rawmidi_status(input_, status) == 0) inputLosses_ += snd_rawmidi_status_get_xruns(status);
 }
 
 void RawMidiLink::WaitForInput(Instant deadline) {

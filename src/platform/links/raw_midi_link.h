@@ -3,8 +3,9 @@
 // descriptors on the interrupt thread.
 //
 // Some ports have no flow control and a small buffer (a virtual raw MIDI device holds
-// 4096 bytes), so the input buffer is enlarged and the link reads whatever has come at
-// every chance.
+// 4096 bytes), so the input buffer is enlarged. Input is read only as far as the
+// interface has room; what the kernel had to drop for a full buffer, it reports, and
+// the link counts it as a loss.
 //
 // Output: Linux's raw MIDI write (6.1 at least) makes a written byte visible to the
 // driver before it copies the byte into the buffer, so a driver still taking earlier
@@ -61,7 +62,12 @@ class RawMidiLink final : public MidiLink {
   RawMidiLink& operator=(const RawMidiLink&) = delete;
 
   bool Send(std::uint8_t byte) override;
-  void Receive(std::vector<std::uint8_t>& bytes) override;
+  std::optional<Instant> LastSendTime() override { return lastSendTime_; }
+  void Receive(std::vector<std::uint8_t>& bytes, std::size_t most) override;
+  // Empties the kernel's input buffer.
+  void DiscardInput() override;
+  // Overruns of the kernel's input buffer.
+  std::uint64_t InputLosses() override { return inputLosses_.load(); }
   void WaitForInput(Instant deadline) override;
   bool Connected() override { return connected_.load(); }
   void Interrupt() override;
@@ -71,8 +77,11 @@ class RawMidiLink final : public MidiLink {
   // Whether the driver has taken every byte written so far; marks the link lost when
   // the port fails.
   bool OutputTaken();
-  // Reads everything waiting into `bytes`; marks the link lost when the port fails.
-  void ReadAvailable(std::vector<std::uint8_t>& bytes);
+  // Reads at most `most` of the bytes waiting into `bytes`; marks the link lost when
+  // the port fails.
+  void ReadAvailable(std::vector<std::uint8_t>& bytes, std::size_t most);
+  // Adds the bytes the kernel has dropped since it was last asked.
+  void CountOverruns();
   void Lost() { connected_.store(false); }
 
   snd_rawmidi_t* input_;   // nullptr for a port without input
@@ -84,6 +93,8 @@ class RawMidiLink final : public MidiLink {
   // What the read that starts the input brought, until the first Receive.
   std::vector<std::uint8_t> firstInput_;
   std::atomic<bool> connected_{true};
+  std::atomic<std::uint64_t> inputLosses_{0};
+  Instant lastSendTime_{0};
 };
 
 }  // namespace vostrika::platform

@@ -7,7 +7,7 @@ namespace vostrika::platform {
 void ScriptedLink::Play(Instant at, std::vector<std::uint8_t> bytes) {
   {
     std::lock_guard lock(mutex_);
-    plays_.emplace(at, std::move(bytes));
+    plays_.emplace(at, Pending{std::move(bytes)});
   }
   wake_.Wake();
 }
@@ -39,14 +39,28 @@ bool ScriptedLink::Send(std::uint8_t byte) {
   return true;
 }
 
-void ScriptedLink::Receive(std::vector<std::uint8_t>& bytes) {
+void ScriptedLink::Receive(std::vector<std::uint8_t>& bytes, std::size_t most) {
   std::lock_guard lock(mutex_);
   const Instant now = clock_.Now();
-  while (!plays_.empty() && plays_.begin()->first <= now) {
-    const auto& [at, played] = *plays_.begin();
-    if (at < closesAt_) bytes.insert(bytes.end(), played.begin(), played.end());
+  while (most > 0 && !plays_.empty() && plays_.begin()->first <= now) {
+    auto& [at, play] = *plays_.begin();
+    if (at < closesAt_) {
+      // What does not fit stays in the play, for the next Receive.
+      const std::size_t count = std::min(most, play.bytes.size() - play.taken);
+      const auto from = play.bytes.begin() + static_cast<std::ptrdiff_t>(play.taken);
+      bytes.insert(bytes.end(), from, from + static_cast<std::ptrdiff_t>(count));
+      play.taken += count;
+      most -= count;
+      if (play.taken < play.bytes.size()) return;
+    }
     plays_.erase(plays_.begin());
   }
+}
+
+void ScriptedLink::DiscardInput() {
+  std::lock_guard lock(mutex_);
+  const Instant now = clock_.Now();
+  while (!plays_.empty() && plays_.begin()->first <= now) plays_.erase(plays_.begin());
 }
 
 void ScriptedLink::WaitForInput(Instant deadline) {

@@ -30,18 +30,26 @@ class ScriptedLink final : public MidiLink {
   void Close() { CloseAt(clock_.Now()); }
 
   bool Send(std::uint8_t byte) override;
-  void Receive(std::vector<std::uint8_t>& bytes) override;
+  void Receive(std::vector<std::uint8_t>& bytes, std::size_t most) override;
+  // Drops what has been played until now; later plays still come.
+  void DiscardInput() override;
   void WaitForInput(Instant deadline) override;
   Instant NextInputTime() override;
   bool Connected() override;
   void Interrupt() override { wake_.Wake(); }
 
  private:
+  // A play and how much of it the interface has taken.
+  struct Pending {
+    std::vector<std::uint8_t> bytes;
+    std::size_t taken = 0;
+  };
+
   Instant NextInputTimeLocked() const;
 
   Clock& clock_;
   mutable std::mutex mutex_;
-  std::multimap<Instant, std::vector<std::uint8_t>> plays_;
+  std::multimap<Instant, Pending> plays_;
   std::vector<std::uint8_t> sent_;
   bool reading_ = true;
   Instant closesAt_ = Instant::max();

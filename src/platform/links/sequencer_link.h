@@ -13,7 +13,9 @@
 // into messages, and a long system-exclusive message goes in events of at most 256
 // bytes, as the sequencer's own MIDI devices carry it. An event the kernel has no room
 // for waits, and the interface's next byte is refused until it has gone. Incoming
-// events are appended byte by byte in the order they came.
+// events are handed on byte by byte in the order they came, an event at a time as the
+// interface has room, so what it has no room for waits in the kernel's pool; an
+// overrun of the pool (a peer far faster than the wire) is counted as a loss.
 //
 // The link is connected while at least one of its start-up connections remains: once
 // the other program ends (or every connection is undone) a receive gets nothing more
@@ -53,14 +55,16 @@ class SequencerLink final : public MidiLink {
   SequencerLink& operator=(const SequencerLink&) = delete;
 
   bool Send(std::uint8_t byte) override;
-  void Receive(std::vector<std::uint8_t>& bytes) override;
+  void Receive(std::vector<std::uint8_t>& bytes, std::size_t most) override;
+  // Drops the event being handed on and every event the kernel and the library hold.
+  void DiscardInput() override;
+  // Times the kernel had to drop input because the program read too late.
+  std::uint64_t InputLosses() override { return inputOverruns_.load(); }
   // Waits for the next event; also looks whether the connections still stand.
   void WaitForInput(Instant deadline) override;
   bool Connected() override { return connected_.load(); }
   void Interrupt() override { wake_.Wake(); }
 
-  // Times the kernel had to drop input because the program read too late.
-  std::size_t InputOverruns() const { return inputOverruns_.load(); }
   // Messages that could not go out: refused by the sequencer, or a byte it has no
   // event for (F4, F5, F9, FD).
   std::size_t OutputErrors() const { return outputErrors_.load(); }
@@ -78,6 +82,8 @@ class SequencerLink final : public MidiLink {
   int MakePorts();
   void Subscribe(const Connection& connection, std::string& reason);
   void CheckConnections();
+  // The bytes of the next MIDI event into pending_; false when no event waits.
+  bool TakeEvent();
   void Append(const snd_seq_event_t& event, std::vector<std::uint8_t>& bytes);
   void Emit(std::span<const std::uint8_t> message);
   // Hands the waiting messages to the kernel; false while one has to wait for room.
@@ -95,10 +101,13 @@ class SequencerLink final : public MidiLink {
   std::vector<Connection> connections_;
   MidiMessageAssembler assembler_;
   std::deque<std::vector<std::uint8_t>> unsent_;  // assembled, not yet taken by the kernel
+  // The event being handed on, and how much of it has gone.
+  std::vector<std::uint8_t> pending_;
+  std::size_t pendingTaken_ = 0;
 
   WakeDescriptor wake_;
   std::atomic<bool> connected_{true};
-  std::atomic<std::size_t> inputOverruns_{0};
+  std::atomic<std::uint64_t> inputOverruns_{0};
   std::atomic<std::size_t> outputErrors_{0};
   Instant nextCheck_{0};
 };

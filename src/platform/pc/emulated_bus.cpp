@@ -1,6 +1,7 @@
 #include "platform/pc/emulated_bus.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vostrika::platform {
 
@@ -8,6 +9,10 @@ namespace {
 // What a port with nothing behind it reads.
 constexpr std::uint8_t FloatingBus = 0xFF;
 constexpr std::uint8_t MidiVector = pic::VectorOf(pic::MidiLine);
+// The most the interrupt thread takes from the link at a time: a link faster than the
+// wire (a fault of the interface in tests) cannot keep it, and so the main flow,
+// waiting for the interrupt lock.
+constexpr std::size_t InterruptPumpInputLimit = 4096;
 
 bool IsInterfacePort(std::uint16_t port) {
   return port == mpu401::DataPort || port == mpu401::StatusPort;
@@ -24,7 +29,6 @@ std::uint8_t EmulatedBus::In(std::uint16_t port) {
   std::lock_guard lock(deviceLock_);
   if (IsInterfacePort(port)) {
     // Each status poll gives a link that refused a byte the chance to take it now.
-    RefreshConnected();
     DrainOutput();
     return device_.Read(port);
   }
@@ -52,48 +56,98 @@ void EmulatedBus::EnableInterrupts() {
 }
 
 int EmulatedBus::Pump(Instant now) {
+  return PumpUpTo(now, std::numeric_limits<std::size_t>::max()).delivered;
+}
+
+EmulatedBus::PumpResult EmulatedBus::PumpAsInterrupt(Instant now) {
+  std::lock_guard lock(interruptLock_);
+  return PumpUpTo(now, InterruptPumpInputLimit);
+}
+
+EmulatedBus::PumpResult EmulatedBus::PumpUpTo(Instant now, std::size_t inputLimit) {
+  std::size_t heard = 0;
   {
     std::lock_guard lock(deviceLock_);
     RefreshConnected();
-    TakeLinkInput(now);
+    heard = TakeLinkInput(now, inputLimit);
     DrainOutput();
   }
-  // Each byte coming off the wire gets its interrupt before the next one arrives.
+  // What waits in the interface from before (the line was masked, interrupts off).
   int taken = DeliverInterrupts();
   for (;;) {
-    {
-      std::lock_guard lock(deviceLock_);
-      if (!device_.Tick(now)) break;
+    // Each byte coming off the wire gets its interrupt before the next one arrives.
+    bool moved = false;
+    for (;;) {
+      {
+        std::lock_guard lock(deviceLock_);
+        if (!device_.Tick(now)) break;
+      }
+      moved = true;
+      taken += DeliverInterrupts();
     }
-    taken += DeliverInterrupts();
+    // The room that made on the wire is filled from the link again; what it brings may
+    // be due at once (an interface faster than the wire).
+    if (!moved || heard >= inputLimit) break;
+    std::lock_guard lock(deviceLock_);
+    const std::size_t more = TakeLinkInput(now, inputLimit - heard);
+    if (more == 0) break;
+    heard += more;
   }
-  return taken;
-}
-
-int EmulatedBus::PumpAsInterrupt(Instant now) {
-  std::lock_guard lock(interruptLock_);
-  return Pump(now);
+  std::lock_guard lock(deviceLock_);
+  if (InputLosses() != lossesAtDiscard_) inputLost_.store(true, std::memory_order_release);
+  return {taken, heard};
 }
 
 Instant EmulatedBus::NextEventTime() {
   std::lock_guard lock(deviceLock_);
-  return std::min(link_->NextInputTime(), device_.NextWireTime());
+  const Instant wire = device_.NextWireTime();
+  // The link's next byte is not taken before the wire has room for it.
+  if (device_.WireRoom() == 0) return wire;
+  return std::min(link_->NextInputTime(), wire);
+}
+
+bool EmulatedBus::TakesLinkInput() {
+  std::lock_guard lock(deviceLock_);
+  return device_.WireRoom() > 0;
+}
+
+Instant EmulatedBus::MidiOutTime() {
+  std::lock_guard lock(deviceLock_);
+  return midiOutAt_;
+}
+
+bool EmulatedBus::OutputWaiting() {
+  std::lock_guard lock(deviceLock_);
+  return device_.PeekOutput().has_value();
+}
+
+void EmulatedBus::DiscardInterfaceInput() {
+  std::lock_guard lock(deviceLock_);
+  device_.DiscardInput();
+  link_->DiscardInput();
+  lossesAtDiscard_ = InputLosses();
+  inputLost_.store(false, std::memory_order_release);
 }
 
 void EmulatedBus::SetLink(MidiLink& link) {
   std::lock_guard lock(deviceLock_);
   link_ = &link;
+  lossesAtDiscard_ = InputLosses();
 }
 
-void EmulatedBus::TakeLinkInput(Instant now) {
+std::size_t EmulatedBus::TakeLinkInput(Instant now, std::size_t most) {
+  const std::size_t room = std::min(most, device_.WireRoom());
+  if (room == 0) return 0;
   arrived_.clear();
-  link_->Receive(arrived_);
+  link_->Receive(arrived_, room);
   device_.Hear(arrived_, now);
+  return arrived_.size();
 }
 
 void EmulatedBus::DrainOutput() {
   while (const auto byte = device_.PeekOutput()) {
     if (!link_->Send(*byte)) return;
+    midiOutAt_ = link_->LastSendTime().value_or(CurrentClock().Now());
     device_.PopOutput();
   }
 }

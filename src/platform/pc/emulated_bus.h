@@ -6,8 +6,15 @@
 // the interrupt, so each entry takes one byte. Interrupts are delivered by Pump: in
 // tests on the virtual clock as time advances (one thread), in the real program by
 // the interrupt thread under the interrupt lock, which DisableInterrupts holds.
+//
+// Input is taken from the link only as far as the interface's wire has room, so what
+// a fast peer sends beyond that waits in the link and the system's buffers. Bytes that
+// the interface or the link had to drop are counted; InterfaceInputLost reports them
+// from the last DiscardInterfaceInput on.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -30,17 +37,30 @@ class EmulatedBus final : public IoBus {
   void DisableInterrupts() override;
   void EnableInterrupts() override;
   bool InterruptsDisabled() const { return interruptLock_.Disabled(); }
+  void DiscardInterfaceInput() override;
+  bool InterfaceInputLost() override { return inputLost_.load(std::memory_order_acquire); }
+  Instant MidiOutTime() override;
 
   // Brings the machine up to `now`: takes what the link has delivered onto the
-  // interface's MIDI IN, drains MIDI OUT to the link, moves input into the interface
-  // at wire speed and runs the handler for each byte. Returns the number of input
-  // bytes the handler took. On the main thread (virtual clock), or through
-  // PumpAsInterrupt from the interrupt thread.
+  // interface's MIDI IN as far as there is room, drains MIDI OUT to the link, moves
+  // input into the interface at wire speed and runs the handler for each byte.
+  // Returns the number of input bytes the handler took. On the main thread (virtual
+  // clock), or through PumpAsInterrupt from the interrupt thread.
   int Pump(Instant now);
-  // As Pump, waiting first while the main flow has interrupts disabled.
-  int PumpAsInterrupt(Instant now);
+  // As Pump, waiting first while the main flow has interrupts disabled, and taking a
+  // bounded amount from the link.
+  struct PumpResult {
+    int delivered = 0;      // input bytes the handler took
+    std::size_t heard = 0;  // bytes taken from the link
+  };
+  PumpResult PumpAsInterrupt(Instant now);
   // When Pump next has input to deliver; Instant::max() when nothing is scheduled.
   Instant NextEventTime();
+  // Whether the interface takes input from the link now; while it does not, the
+  // link's input need not be waited for.
+  bool TakesLinkInput();
+  // Whether MIDI OUT holds bytes that the link refused so far.
+  bool OutputWaiting();
   // The interrupt thread's wait for link input, and its wake-up at shutdown.
   void WaitForLinkInput(Instant deadline) { link_->WaitForInput(deadline); }
   void InterruptLinkWait() { link_->Interrupt(); }
@@ -53,11 +73,15 @@ class EmulatedBus final : public IoBus {
   void SetLink(MidiLink& link);
 
  private:
-  // These four run with deviceLock_ held.
+  // Pump, taking at most `inputLimit` bytes from the link.
+  PumpResult PumpUpTo(Instant now, std::size_t inputLimit);
+  // These run with deviceLock_ held.
   void RefreshConnected() { device_.SetConnected(link_->Connected()); }
-  void TakeLinkInput(Instant now);
+  // Hears at most `most` bytes from the link; how many.
+  std::size_t TakeLinkInput(Instant now, std::size_t most);
   void DrainOutput();
   bool InterruptDue() const;
+  std::uint64_t InputLosses() { return device_.BytesOverrun() + link_->InputLosses(); }
 
   int DeliverInterrupts();
 
@@ -68,6 +92,10 @@ class EmulatedBus final : public IoBus {
   std::mutex deviceLock_;
   InterruptLock interruptLock_;
   std::vector<std::uint8_t> arrived_;
+  Instant midiOutAt_ = Instant::min() / 2;
+  // The losses counted when input was last discarded, and whether more came since.
+  std::uint64_t lossesAtDiscard_ = 0;
+  std::atomic<bool> inputLost_{false};
 };
 
 }  // namespace vostrika::platform

@@ -5,9 +5,12 @@
 namespace vostrika::platform {
 
 namespace {
-// The longest the thread sleeps without looking: a refused output byte and a link that
-// went away are seen within this time even when no input comes.
-constexpr Instant WakeInterval = Milliseconds(10);
+// While MIDI OUT holds a byte the link refused, the thread offers it again this often
+// even when nothing comes in.
+constexpr Instant OutputRetryInterval = Milliseconds(10);
+// The longest the thread sleeps without looking when nothing is due: the links report
+// input, a hang-up or a lost connection themselves and end the wait for it.
+constexpr Instant IdleInterval = Milliseconds(1000);
 }  // namespace
 
 InterruptThread::InterruptThread(EmulatedBus& bus) : bus_(bus), thread_([this] { Run(); }) {}
@@ -18,15 +21,41 @@ void InterruptThread::Stop() {
   bus_.EnableInterrupts();
   stopping_.store(true);
   bus_.InterruptLinkWait();
+  wake_.Wake();
   thread_.join();
+}
+
+void InterruptThread::WaitUntil(Instant deadline, bool forLinkInput) {
+  if (forLinkInput) {
+    bus_.WaitForLinkInput(deadline);
+  } else {
+    wake_.WaitUntil(CurrentClock(), deadline);
+  }
 }
 
 void InterruptThread::Run() {
   Clock& clock = CurrentClock();
+  Instant gatherUntil{0};
+  bool flowing = false;
   while (!stopping_.load()) {
-    bus_.WaitForLinkInput(std::min(clock.Now() + WakeInterval, bus_.NextEventTime()));
+    if (flowing) {
+      // Input came at the last look: more gathers in the link meanwhile, and is taken
+      // all at once.
+      WaitUntil(gatherUntil, false);
+    } else {
+      const Instant now = clock.Now();
+      const Instant lookAgain = now + (bus_.OutputWaiting() ? OutputRetryInterval : IdleInterval);
+      const Instant deadline = std::min(bus_.NextEventTime(), lookAgain);
+      // A link whose input the interface has no room for would end the wait at once.
+      if (deadline > now) WaitUntil(deadline, bus_.TakesLinkInput());
+    }
     if (stopping_.load()) break;
-    if (bus_.PumpAsInterrupt(clock.Now()) > 0) clock.NotifyInput();
+    const EmulatedBus::PumpResult pumped = bus_.PumpAsInterrupt(clock.Now());
+    if (pumped.delivered > 0) clock.NotifyInput();
+    // Also input heard and not delivered (a masked line, an interface in its start mode)
+    // counts: a link that keeps offering it cannot make the thread spin.
+    flowing = pumped.delivered > 0 || pumped.heard > 0;
+    gatherUntil = clock.Now() + InputGatherInterval;
   }
 }
 

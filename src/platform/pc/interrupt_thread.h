@@ -2,14 +2,23 @@
 // bus's link and delivers it as the hardware would, under the interrupt lock, so the
 // handler on vector 0Ah never runs while the main flow has interrupts disabled. It
 // also drains MIDI OUT that the link refused earlier, and paces input at wire speed.
+//
+// It wakes only when there is something to do: input on the link (while the interface
+// has room for it), a byte due off the wire, output the link refused. Input that
+// keeps coming is taken a few milliseconds' worth at a time rather than byte by byte,
+// so a receive at the wire rate costs a few hundred wake-ups a second, not thousands.
 #pragma once
 
 #include <atomic>
 #include <thread>
 
+#include "platform/links/wake_signal.h"
 #include "platform/pc/emulated_bus.h"
 
 namespace vostrika::platform {
+
+// How long input gathers in the link after each delivery before the thread looks again.
+inline constexpr Instant InputGatherInterval = Milliseconds(2);
 
 class InterruptThread {
  public:
@@ -24,9 +33,13 @@ class InterruptThread {
 
  private:
   void Run();
+  // Waits until `deadline`: for link input too while the interface takes it.
+  void WaitUntil(Instant deadline, bool forLinkInput);
 
   EmulatedBus& bus_;
   std::atomic<bool> stopping_{false};
+  // The thread's waits that do not watch the link.
+  WakeSignal wake_;
   std::thread thread_;
 };
 

@@ -33,6 +33,15 @@ void DisableInterrupts() {
 void EnableInterrupts() {
   CurrentBus().EnableInterrupts();
 }
+void DiscardInterfaceInput() {
+  CurrentBus().DiscardInterfaceInput();
+}
+bool InterfaceInputLost() {
+  return CurrentBus().InterfaceInputLost();
+}
+Instant MidiOutTime() {
+  return CurrentBus().MidiOutTime();
+}
 
 InterruptHandler GetInterruptVector(std::uint8_t vector) {
   return vectors[vector].load();

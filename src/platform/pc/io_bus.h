@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/time/clock.h"
+
 namespace vostrika::platform {
 
 using InterruptHandler = void (*)();
@@ -19,6 +21,16 @@ class IoBus {
   // already enabled does nothing.
   virtual void DisableInterrupts() = 0;
   virtual void EnableInterrupts() = 0;
+  // Drops the input that waits below the ports: in the interface and in whatever
+  // feeds it (a link, the system's buffers), and forgets the losses until now. Called
+  // with interrupts disabled.
+  virtual void DiscardInterfaceInput() = 0;
+  // Whether input was lost below the ports since the last DiscardInterfaceInput (the
+  // interface's queue overran, a link had to drop bytes).
+  virtual bool InterfaceInputLost() = 0;
+  // When the interface last sent a MIDI OUT byte on (handed it to the link, or the
+  // card took it), on the installed clock: the time the byte left.
+  virtual Instant MidiOutTime() = 0;
 };
 
 void InstallBus(IoBus& bus);
@@ -28,6 +40,9 @@ std::uint8_t PortIn(std::uint16_t port);
 void PortOut(std::uint16_t port, std::uint8_t value);
 void DisableInterrupts();
 void EnableInterrupts();
+void DiscardInterfaceInput();
+bool InterfaceInputLost();
+Instant MidiOutTime();
 
 // The interrupt vector table (the DOS get/set vector services). A bus raises
 // hardware interrupt line n of the first controller through vector 8 + n.

@@ -81,32 +81,23 @@ void Device::PlaceAcknowledge() {
 }
 
 void Device::Hear(std::span<const std::uint8_t> bytes, Instant now) {
-  const Instant spacing = faults_.inputFasterThanWire ? Instant{0} : WireByteTime;
   for (const std::uint8_t value : bytes) {
+    if (wire_.size() == WireCapacity) {
+      ++bytesOverrun_;
+      continue;
+    }
     // A byte cannot complete on the wire sooner than one byte time after the one before.
     const Instant due =
         faults_.inputFasterThanWire ? now : std::max(now, lastWireDue_ + WireByteTime);
-    WireRun* last = wireRuns_.empty() ? nullptr : &wireRuns_.back();
-    const bool extendsLast =
-        last != nullptr && last->spacing == spacing &&
-        last->firstDue + spacing * static_cast<std::int64_t>(last->count) == due;
-    if (extendsLast) {
-      ++last->count;
-    } else {
-      wireRuns_.push_back({due, spacing, 1});
-    }
-    wire_.push_back(value);
+    wire_.push_back({value, due});
     lastWireDue_ = due;
   }
 }
 
 bool Device::Tick(Instant now) {
-  if (wire_.empty() || wireRuns_.front().firstDue > now) return false;
-  const std::uint8_t value = wire_.front();
+  if (wire_.empty() || wire_.front().due > now) return false;
+  const std::uint8_t value = wire_.front().value;
   wire_.pop_front();
-  WireRun& run = wireRuns_.front();
-  run.firstDue += run.spacing;
-  if (--run.count == 0) wireRuns_.pop_front();
   if (faults_.dead || mode_ != Mode::Uart) return true;
   if (input_.size() < InputQueueCapacity) {
     input_.push_back(value);
@@ -117,7 +108,14 @@ bool Device::Tick(Instant now) {
 }
 
 Instant Device::NextWireTime() const {
-  return wireRuns_.empty() ? Instant::max() : wireRuns_.front().firstDue;
+  return wire_.empty() ? Instant::max() : wire_.front().due;
+}
+
+void Device::DiscardInput() {
+  wire_.clear();
+  input_.clear();
+  // The bytes dropped never took the wire's time.
+  lastWireDue_ = NoWireByteYet;
 }
 
 std::optional<std::uint8_t> Device::PeekOutput() const {

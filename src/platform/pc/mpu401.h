@@ -19,6 +19,12 @@
  * acknowledges or not, as the settings say (the first interfaces of this kind did not).
  * A reset empties the input queue.
  *
+ * The device holds no more than a card would: the input queue, and the few bytes taken
+ * from the link that are still on their way in at the wire's pace. The bus takes from
+ * the link only while the wire has room (WireRoom), so a peer that sends faster than
+ * the wire waits in the system's buffers instead of here. A byte that comes off the
+ * wire while the input queue is full is lost, as on the card, and counted.
+ *
  * Not implemented: the intelligent mode (its other commands are acknowledged and have
  * no effect), a transmitter that paces MIDI OUT (the link takes bytes as fast as it
  * can), timing of the acknowledge.
@@ -51,6 +57,8 @@ inline constexpr Instant WireByteTime = std::chrono::microseconds(320);
 
 inline constexpr std::size_t OutputQueueCapacity = 4;
 inline constexpr std::size_t InputQueueCapacity = 64;
+// Bytes taken from the link that have not yet come off the wire.
+inline constexpr std::size_t WireCapacity = 64;
 
 enum class Mode { Start, Uart };
 
@@ -79,7 +87,10 @@ class Device {
   // The MIDI side. Whether anything is behind the interface (a link that went away
   // leaves bit 6 set).
   void SetConnected(bool connected) { connected_ = connected; }
-  // Bytes heard on MIDI IN at `now`; they enter the input queue through Tick.
+  // How many more bytes the wire takes now.
+  std::size_t WireRoom() const { return WireCapacity - wire_.size(); }
+  // Bytes heard on MIDI IN at `now`, at most WireRoom() of them (any beyond are lost
+  // and counted as overrun); they enter the input queue through Tick.
   void Hear(std::span<const std::uint8_t> bytes, Instant now);
   // Moves the next byte heard into the input queue once its wire time has come.
   // True when a byte was taken off the wire (it may have been dropped).
@@ -94,21 +105,20 @@ class Device {
   Mode CurrentMode() const { return mode_; }
   // Data port reads that took a byte out of the input queue, since power-on.
   std::uint64_t BytesTaken() const { return bytesTaken_; }
-  // Bytes heard that the input queue had no room for.
+  // Bytes heard that the input queue had no room for, since power-on.
   std::uint64_t BytesOverrun() const { return bytesOverrun_; }
+  // Drops every byte heard that has not been read yet: on the wire and in the queue.
+  void DiscardInput();
 
   void SetFaults(const Faults& faults);
   const Faults& CurrentFaults() const { return faults_; }
   Settings& CurrentSettings() { return settings_; }
 
  private:
-  // Bytes heard back to back, each due one spacing after the one before it, from the
-  // first's time on. A peer that sends faster than the wire leaves a long backlog here,
-  // so the times are kept per run, not per byte.
-  struct WireRun {
-    Instant firstDue;
-    Instant spacing;
-    std::size_t count;
+  // A byte on the wire and when it has come off it.
+  struct WireByte {
+    std::uint8_t value;
+    Instant due;
   };
 
   std::uint8_t ReadStatus();
@@ -127,9 +137,10 @@ class Device {
   std::uint8_t dataLatch_ = 0;
   std::deque<std::uint8_t> input_;
   std::deque<std::uint8_t> output_;
-  std::deque<std::uint8_t> wire_;  // the bytes on the wire, in order
-  std::deque<WireRun> wireRuns_;   // their times
-  Instant lastWireDue_ = Instant::min() / 2;
+  std::deque<WireByte> wire_;  // at most WireCapacity, in order
+  // Far enough in the past that the next byte is due when it is heard.
+  static constexpr Instant NoWireByteYet = Instant::min() / 2;
+  Instant lastWireDue_ = NoWireByteYet;
   std::uint64_t bytesTaken_ = 0;
   std::uint64_t bytesOverrun_ = 0;
 };

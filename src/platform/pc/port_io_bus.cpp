@@ -26,6 +26,8 @@ constexpr std::uint8_t MidiVector = pic::VectorOf(pic::MidiLine);
 // Well under one byte on the wire (320 us), so a card with a one-byte input buffer
 // loses nothing.
 constexpr auto PollInterval = std::chrono::microseconds(100);
+// More than any card's input buffer holds.
+constexpr int DiscardReadLimit = 1024;
 
 bool IsCardPort(std::uint16_t port) {
   return port == mpu401::DataPort || port == mpu401::StatusPort;
@@ -86,6 +88,8 @@ std::uint8_t PortIoBus::In(std::uint16_t port) {
 void PortIoBus::Out(std::uint16_t port, std::uint8_t value) {
   std::lock_guard lock(portLock_);
   if (IsCardPort(port)) {
+    // In UART mode the card sends a data byte on as it takes it.
+    if (port == mpu401::DataPort) midiOutAt_ = CurrentClock().Now();
     card_.out(port, value);
   } else if (IsControllerPort(port)) {
     controller_.Write(port, value);
@@ -98,6 +102,20 @@ void PortIoBus::DisableInterrupts() {
 
 void PortIoBus::EnableInterrupts() {
   interruptLock_.Enable();
+}
+
+Instant PortIoBus::MidiOutTime() {
+  std::lock_guard lock(portLock_);
+  return midiOutAt_;
+}
+
+void PortIoBus::DiscardInterfaceInput() {
+  std::lock_guard lock(portLock_);
+  // Bounded: input that keeps coming is the next receive's.
+  for (int read = 0; read < DiscardReadLimit; ++read) {
+    if ((card_.in(mpu401::StatusPort)&mpu401::InputEmpty) != 0) return;
+    card_.in(mpu401::DataPort);
+  }
 }
 
 void PortIoBus::StartInterruptPolling() {

@@ -48,6 +48,11 @@ class PortIoBus final : public IoBus {
   // Called by the main flow only: Disable holds the interrupt lock until Enable.
   void DisableInterrupts() override;
   void EnableInterrupts() override;
+  // Reads the card's input buffer empty. What the card drops when it overruns, it
+  // does not report: InterfaceInputLost is always false.
+  void DiscardInterfaceInput() override;
+  bool InterfaceInputLost() override { return false; }
+  Instant MidiOutTime() override;
 
   // The thread standing in for IRQ 2; the clock must be installed. Stop returns once
   // no handler runs any more.
@@ -65,6 +70,7 @@ class PortIoBus final : public IoBus {
   std::mutex portLock_;
   pic::Controller controller_;
   InterruptLock interruptLock_;
+  Instant midiOutAt_ = Instant::min() / 2;  // the last data byte written to the card
   std::atomic<bool> stopping_{false};
   std::thread poller_;
 };

@@ -29,16 +29,29 @@ void Delay(int milliseconds) {
   DelayUntil(Now() + Milliseconds(milliseconds));
 }
 
-void DelayUntil(Instant deadline) {
-  CheckForSignal();
-  // A short pause inside a busy loop (the 1 ms after each byte sent) counts as part
-  // of the loop; a longer one shows the screen as it stands.
+namespace {
+// A short pause inside a busy loop (the 1 ms after each byte sent) counts as part of
+// the loop; a longer one shows the screen as it stands.
+void FlushBeforePause(Instant deadline) {
   if (deadline - Now() >= Milliseconds(30)) {
     FlushScreen();
   } else {
     FlushScreenIfDue();
   }
+}
+}  // namespace
+
+void DelayUntil(Instant deadline) {
+  CheckForSignal();
+  FlushBeforePause(deadline);
   CurrentClock().SleepUntil(deadline);
+  CheckForSignal();
+}
+
+void DelayUntilExactly(Instant deadline) {
+  CheckForSignal();
+  FlushBeforePause(deadline);
+  CurrentClock().SleepUntilExactly(deadline);
   CheckForSignal();
 }
 

@@ -15,8 +15,12 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual Instant Now() = 0;
-  // Returns at the deadline (at once when it has passed).
+  // Returns at the deadline (at once when it has passed), or a little after it.
   virtual void SleepUntil(Instant deadline) = 0;
+  // As SleepUntil, returning at the deadline to within a few microseconds rather than
+  // the tens a wake-up can be late by: for pauses that must be neither shorter than
+  // asked nor, summed over thousands, longer.
+  virtual void SleepUntilExactly(Instant deadline) { SleepUntil(deadline); }
   // How many times input has been delivered so far. Taken before the program looks
   // for input, it lets the wait that follows see input that came in between.
   virtual std::uint64_t InputMark() = 0;
@@ -40,6 +44,9 @@ Instant Now();
 void Delay(int milliseconds);
 // Waits until `deadline`, as Delay.
 void DelayUntil(Instant deadline);
+// As DelayUntil, ending at the deadline to within a few microseconds (see
+// Clock::SleepUntilExactly).
+void DelayUntilExactly(Instant deadline);
 // See Clock::InputMark: take it before looking for input, then wait with it.
 std::uint64_t InputMark();
 // Waits up to `milliseconds` for MIDI input; returns early when input has arrived

@@ -23,6 +23,16 @@ constexpr std::int64_t SecondsPerHour = 3600;
 // the termination flag at least this often.
 constexpr Instant SignalCheckInterval = Milliseconds(50);
 
+// SleepUntilExactly's margin: where it starts, its bounds, and how it follows the
+// lateness of wake-ups. It moves up by Rise when a wake-up was later than the margin
+// and down by Rise / Fall otherwise, so it settles where one wake-up in Fall + 1 is
+// later.
+constexpr Instant FirstWakeMargin = std::chrono::microseconds(100);
+constexpr Instant LeastWakeMargin = std::chrono::microseconds(5);
+constexpr Instant MostWakeMargin = std::chrono::microseconds(300);
+constexpr Instant WakeMarginRise = std::chrono::microseconds(8);
+constexpr std::int64_t WakeMarginFall = 32;
+
 timespec ToTimespec(Instant instant) {
   const std::int64_t ns = instant.count();
   return {static_cast<time_t>(ns / NsPerSecond), static_cast<long>(ns % NsPerSecond)};
@@ -30,7 +40,7 @@ timespec ToTimespec(Instant instant) {
 
 }  // namespace
 
-RealClock::RealClock() {
+RealClock::RealClock() : wakeMargin_(FirstWakeMargin) {
   prctl(PR_SET_TIMERSLACK, TimerSlackNs, 0, 0, 0);
 }
 
@@ -47,6 +57,19 @@ void RealClock::SleepUntil(Instant deadline) {
     const timespec until = ToTimespec(std::min(deadline, now + SignalCheckInterval));
     // EINTR (a resize, or the termination signal itself) just goes round again.
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+  }
+}
+
+void RealClock::SleepUntilExactly(Instant deadline) {
+  const Instant wakeAt = deadline - wakeMargin_;
+  if (Now() < wakeAt) {
+    SleepUntil(wakeAt);
+    const bool late = Now() > deadline;
+    wakeMargin_ = std::clamp(
+        late ? wakeMargin_ + WakeMarginRise : wakeMargin_ - WakeMarginRise / WakeMarginFall,
+        LeastWakeMargin, MostWakeMargin);
+  }
+  while (Now() < deadline && !TerminationSignalPending()) {
   }
 }
 

@@ -22,6 +22,9 @@ class RealClock final : public Clock {
   Instant Now() override;
   // Returns at the deadline, or earlier once a termination signal is pending.
   void SleepUntil(Instant deadline) override;
+  // Sleeps until a little before the deadline, by as much as wake-ups have lately been
+  // late (a high percentile, learnt as it goes), and waits out the rest awake.
+  void SleepUntilExactly(Instant deadline) override;
   std::uint64_t InputMark() override { return inputGeneration_.load(); }
   // Returns at the deadline, when NotifyInput was called after `mark` was taken, or
   // once a termination signal is pending.
@@ -35,6 +38,8 @@ class RealClock final : public Clock {
   std::condition_variable inputArrived_;
   // Counts NotifyInput calls; changed under mutex_, so a wait cannot miss a change.
   std::atomic<std::uint64_t> inputGeneration_{0};
+  // How early SleepUntilExactly wakes; used by the main flow only.
+  Instant wakeMargin_;
 };
 
 }  // namespace vostrika::platform

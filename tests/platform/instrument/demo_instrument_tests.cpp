@@ -52,7 +52,7 @@ class DemoInstrumentTest : public ::testing::Test {
       if (next > until) break;
       clock.Advance(next - clock.Now());
       Bytes bytes;
-      demo.Receive(bytes);
+      demo.Receive(bytes, 4096);
       for (const std::uint8_t byte : bytes) arrivals.push_back({byte, clock.Now()});
     }
     clock.Advance(until - clock.Now());

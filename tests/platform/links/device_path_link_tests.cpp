@@ -31,7 +31,7 @@ std::vector<std::uint8_t> ReceiveFrom(MidiLink& link, std::size_t count) {
   std::vector<std::uint8_t> bytes;
   for (int attempt = 0; attempt < ReceiveAttempts && bytes.size() < count; ++attempt) {
     link.WaitForInput(Now() + Milliseconds(100));
-    link.Receive(bytes);
+    link.Receive(bytes, count - bytes.size());
   }
   return bytes;
 }
@@ -85,14 +85,35 @@ TEST_F(DevicePathLinkTest, APeerThatClosesLeavesTheLinkNotConnectedWithoutBlocki
   peer.Write({0xF0, 0x7D});
   const auto received = ReceiveFrom(*link, 2);
   peer.Close();
-
-  EXPECT_EQ(received, (std::vector<std::uint8_t>{0xF0, 0x7D}));
-  EXPECT_FALSE(link->Connected());
-  EXPECT_FALSE(link->Send(0xF7));
+  // As the interrupt thread finds it: its wait ends, the read sees the hang-up.
   std::vector<std::uint8_t> more;
   link->WaitForInput(Now() + Milliseconds(20));
-  link->Receive(more);
+  link->Receive(more, 256);
+
+  EXPECT_EQ(received, (std::vector<std::uint8_t>{0xF0, 0x7D}));
   EXPECT_TRUE(more.empty());
+  EXPECT_FALSE(link->Connected());
+  EXPECT_FALSE(link->Send(0xF7));
+}
+
+// The interface takes what it has room for; a peer that writes more fills the
+// kernel's buffer and is held back there, and a discard empties it.
+TEST_F(DevicePathLinkTest, APeerIsHeldBackInTheKernelAndADiscardDropsWhatWaits) {
+  auto link = OpenOrFail(peer.Path());
+  ASSERT_NE(link, nullptr);
+  const std::vector<std::uint8_t> flood(4 * 1024 * 1024, 0x11);
+  const std::size_t written = peer.Offer(flood);
+  EXPECT_GT(written, 0u);
+  EXPECT_LT(written, flood.size()) << "the writer was never held back";
+
+  std::vector<std::uint8_t> taken;
+  link->Receive(taken, 100);
+  EXPECT_EQ(taken.size(), 100u);
+
+  link->DiscardInput();
+  const std::vector<std::uint8_t> next = {0xF0, 0x01, 0xF7};
+  peer.Write(next);
+  EXPECT_EQ(ReceiveFrom(*link, next.size() + 1), next) << "only what came after the discard";
 }
 
 TEST_F(DevicePathLinkTest, AFifoTakesTheBytesSentAndHandsNoneBack) {
@@ -112,7 +133,7 @@ TEST_F(DevicePathLinkTest, AFifoTakesTheBytesSentAndHandsNoneBack) {
 
   ASSERT_TRUE(link->Send(0xF8));
   std::vector<std::uint8_t> input;
-  link->Receive(input);
+  link->Receive(input, 256);
   EXPECT_TRUE(input.empty()) << "the link read its own output back";
   close(reader);
 }

@@ -139,7 +139,31 @@ TEST_F(JackTest, WhatThePeerPlaysArrivesByteForByte) {
   bytes.insert(bytes.end(), dump.begin(), dump.end());
   peer.Play(bytes);
   EXPECT_EQ(ReceiveAll(*link, bytes.size(), Quiet), bytes);
-  EXPECT_EQ(link->InputBytesLost(), 0u);
+  EXPECT_EQ(link->InputLosses(), 0u);
+}
+
+// What the interface has not taken waits in the link's ring, which holds the largest
+// dump; a peer that goes on beyond that loses bytes, and the link counts them. A
+// discard empties the ring: what comes next is the peer's next message.
+TEST_F(JackTest, APeerFarFasterThanTheInterfaceOverrunsTheRingAndTheLossIsCounted) {
+  JackPeer peer;
+  OpenPeer(peer, PeerName("flood"), {.bytesPerSecond = 400'000, .eventBytes = 1024});
+  auto link = OpenJackLink("jack:" + PeerName("flood"));
+  ASSERT_NE(link, nullptr);
+
+  peer.Play(DumpOfMessages(400'000, 3));
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!peer.Played() && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(peer.Played());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // its last periods
+  EXPECT_GT(link->InputLosses(), 0u);
+
+  link->DiscardInput();
+  const std::vector<std::uint8_t> next = ExclusiveMessage(10, 4);
+  peer.Play(next);
+  EXPECT_EQ(ReceiveAll(*link, next.size() + 1, Quiet), next);
 }
 
 TEST_F(JackTest, TheInstrumentAnswersARequestWithItsBank) {
@@ -197,7 +221,7 @@ TEST_F(JackTest, APeerThatGoesAwayLeavesNothingBehindTheInterface) {
   EXPECT_TRUE(LossReported(*link));
   EXPECT_FALSE(link->Send(0xF8));
   std::vector<std::uint8_t> input;
-  link->Receive(input);
+  link->Receive(input, 256);
   EXPECT_TRUE(input.empty());
 }
 

@@ -3,6 +3,7 @@
 #include <jack/midiport.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace vostrika::testing {
 
@@ -183,7 +184,8 @@ void JackPeer::Work() {
           instrument_->Send(chunk[index]);
         }
         answers.clear();
-        instrument_->Receive(answers);
+        // Everything it has sent by now: the peer's own ring takes it.
+        instrument_->Receive(answers, std::numeric_limits<std::size_t>::max());
         Queue(answers);
       }
     }

@@ -66,7 +66,7 @@ std::vector<std::uint8_t> ReceiveAll(platform::MidiLink& link, std::size_t count
   while (bytes.size() < count) {
     const std::size_t before = bytes.size();
     link.WaitForInput(platform::Now() + WaitStep);
-    link.Receive(bytes);
+    link.Receive(bytes, count - bytes.size());
     const auto now = std::chrono::steady_clock::now();
     if (bytes.size() != before) {
       lastGrowth = now;
@@ -75,6 +75,19 @@ std::vector<std::uint8_t> ReceiveAll(platform::MidiLink& link, std::size_t count
     }
   }
   return bytes;
+}
+
+std::vector<StampedLink::Stamped> StampedLink::Sent() {
+  std::lock_guard lock(mutex_);
+  return sent_;
+}
+
+bool StampedLink::Send(std::uint8_t byte) {
+  const platform::Instant at = platform::Now();
+  if (!Inner().Send(byte)) return false;
+  std::lock_guard lock(mutex_);
+  sent_.push_back({byte, at});
+  return true;
 }
 
 }  // namespace vostrika::testing

@@ -1,12 +1,15 @@
 // Traffic for tests of the real links: exclusive messages of exact lengths, a dump made
-// of them, and sending and receiving through a link on the real clock.
+// of them, sending and receiving through a link on the real clock, and the times at
+// which bytes reach a peer.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
+#include "forwarding_link.h"
 #include "platform/links/midi_link.h"
 
 namespace vostrika::testing {
@@ -28,5 +31,24 @@ bool SendAll(platform::MidiLink& link, const std::vector<std::uint8_t>& bytes,
 // Waits for the link's input until `count` bytes have come or none has come for `quiet`.
 std::vector<std::uint8_t> ReceiveAll(platform::MidiLink& link, std::size_t count,
                                      std::chrono::milliseconds quiet);
+
+// A link in front of another that notes, on the installed clock, when the interface
+// hands it each byte: the spacing an instrument sees.
+class StampedLink final : public ForwardingLink {
+ public:
+  using ForwardingLink::ForwardingLink;
+
+  struct Stamped {
+    std::uint8_t value;
+    platform::Instant at;
+  };
+  std::vector<Stamped> Sent();
+
+  bool Send(std::uint8_t byte) override;
+
+ private:
+  std::mutex mutex_;
+  std::vector<Stamped> sent_;
+};
 
 }  // namespace vostrika::testing

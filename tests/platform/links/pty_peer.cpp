@@ -31,6 +31,22 @@ void PtyPeer::Write(const std::vector<std::uint8_t>& bytes) {
   }
 }
 
+std::size_t PtyPeer::Offer(const std::vector<std::uint8_t>& bytes) {
+  constexpr int NoRoomMs = 200;
+  // Without blocking: a terminal's write waits until all of it has gone.
+  const int flags = fcntl(master_, F_GETFL);
+  fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    pollfd watched{master_, POLLOUT, 0};
+    if (poll(&watched, 1, NoRoomMs) <= 0) break;
+    const ssize_t written = write(master_, bytes.data() + done, bytes.size() - done);
+    if (written > 0) done += static_cast<std::size_t>(written);
+  }
+  fcntl(master_, F_SETFL, flags);
+  return done;
+}
+
 std::vector<std::uint8_t> PtyPeer::Read(std::size_t count) {
   std::vector<std::uint8_t> bytes(count);
   std::size_t done = 0;

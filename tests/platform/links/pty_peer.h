@@ -18,6 +18,9 @@ class PtyPeer {
   // The terminal's path, for the link to open.
   const std::string& Path() const { return path_; }
   void Write(const std::vector<std::uint8_t>& bytes);
+  // Writes as much of `bytes` as the terminal takes, until it has had no room for a
+  // moment; how much.
+  std::size_t Offer(const std::vector<std::uint8_t>& bytes);
   // Reads until `count` bytes have come or nothing more comes for a while.
   std::vector<std::uint8_t> Read(std::size_t count);
   // The instrument goes away.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
+#include "forwarding_link.h"
 #include "platform/links/no_link.h"
 #include "platform/pc/emulated_bus.h"
 #include "support/test_host.h"
@@ -203,6 +205,65 @@ TEST_F(EmulatedBusTest, InputPlayedAfterTheLinkClosesNeverArrives) {
   host.clock.Advance(Milliseconds(10));
   ASSERT_EQ(handlerRecord.deliveries.size(), 1u);
   EXPECT_EQ(handlerRecord.deliveries[0].byte, 1);
+}
+
+// A peer that sends far faster than the wire: the interface takes the bytes at the
+// wire's pace and holds no more than a card would; the rest stays with the peer.
+TEST_F(EmulatedBusTest, APeerFasterThanTheWireIsHeldBackInTheLink) {
+  OpenInterface();
+  constexpr std::size_t Sent = 10'000;
+  host.link.Play(Milliseconds(1), std::vector<std::uint8_t>(Sent, 0x22));
+  host.clock.Advance(Milliseconds(33));  // 32 ms: 100 wire byte times
+
+  EXPECT_EQ(handlerRecord.deliveries.size(), 101u);
+  EXPECT_EQ(host.Device().WireRoom(), 0u) << "the wire full, and no more taken";
+  EXPECT_LE(host.link.NextInputTime(), host.clock.Now()) << "the rest waits in the link";
+  EXPECT_FALSE(host.bus.InterfaceInputLost());
+}
+
+TEST_F(EmulatedBusTest, ADiscardDropsWhatWaitsInTheInterfaceAndTheLink) {
+  OpenInterface();
+  SetMasked(true);
+  host.link.Play(Milliseconds(1), std::vector<std::uint8_t>(500, 0x22));
+  host.clock.Advance(Milliseconds(5));
+  ASSERT_TRUE(InputWaiting());
+
+  DisableInterrupts();
+  host.bus.DiscardInterfaceInput();
+  EnableInterrupts();
+  SetMasked(false);
+  host.link.Play(Milliseconds(6), {0x33});
+  host.clock.Advance(Milliseconds(50));
+  EXPECT_EQ(handlerRecord.deliveries, (std::vector<Delivery>{{0x33, Milliseconds(6)}}));
+}
+
+// The host's peer with a count of input it had to drop, as a link keeps one.
+class DroppingLink final : public testing::ForwardingLink {
+ public:
+  using ForwardingLink::ForwardingLink;
+  std::uint64_t InputLosses() override { return losses; }
+
+  std::uint64_t losses = 0;
+};
+
+TEST_F(EmulatedBusTest, InputLostBelowThePortsIsReportedUntilTheNextDiscard) {
+  DroppingLink& link = host.UseLink(std::make_unique<DroppingLink>(host.link));
+  OpenInterface();
+  const auto lostAfter = [this](const std::function<void()>& happening) {
+    host.bus.DiscardInterfaceInput();
+    happening();
+    host.clock.Advance(Milliseconds(2));
+    return host.bus.InterfaceInputLost();
+  };
+  EXPECT_FALSE(lostAfter([] {}));
+  EXPECT_TRUE(lostAfter([&link] { ++link.losses; })) << "the link dropped input";
+  EXPECT_FALSE(lostAfter([] {})) << "a loss before the discard is forgotten";
+  // The handler cannot run: the interface's queue overruns.
+  EXPECT_TRUE(lostAfter([this] {
+    host.Device().SetFaults({.inputFasterThanWire = true});
+    SetMasked(true);
+    host.link.Play(host.clock.Now(), std::vector<std::uint8_t>(mpu401::InputQueueCapacity + 1));
+  }));
 }
 
 }  // namespace

@@ -142,6 +142,23 @@ TEST(Mpu401, TheWireSpacesBytesHeardTogetherByOneByteTime) {
   EXPECT_EQ(device.NextWireTime(), Instant::max());
 }
 
+TEST(Mpu401, TheWireTakesNoMoreThanItsRoomAndADiscardEmptiesWireAndQueue) {
+  Device device;
+  EnterUartMode(device);
+  EXPECT_EQ(device.WireRoom(), WireCapacity);
+  device.Hear(std::vector<std::uint8_t>(WireCapacity + 3, 0x11), Start);
+  EXPECT_EQ(device.WireRoom(), 0u);
+  EXPECT_EQ(device.BytesOverrun(), 3u) << "a bus that offers more than the room loses it";
+
+  device.Tick(Start);
+  EXPECT_EQ(device.WireRoom(), 1u) << "a byte off the wire makes room for one";
+  ASSERT_TRUE(device.InterruptLine());
+  device.DiscardInput();
+  EXPECT_FALSE(device.InterruptLine());
+  EXPECT_EQ(device.WireRoom(), WireCapacity);
+  EXPECT_EQ(device.NextWireTime(), Instant::max());
+}
+
 TEST(Mpu401, AResetDropsWaitingInput) {
   Device device;
   EnterUartMode(device);
