@@ -268,8 +268,11 @@ void NcursesTerminal::RingBell() {
 }
 
 std::optional<InputEvent> NcursesTerminal::Next(Instant deadline) {
+  const bool looksOnly = deadline != Instant::max() && deadline <= platform::Now();
+  if (looksOnly && platform::Now() - lastEmptyLook_ < IdleLookInterval) return std::nullopt;
   while (open_) {
     if (auto event = ReadArrived()) return event;
+    if (looksOnly) lastEmptyLook_ = platform::Now();
     if (TerminationSignalPending()) return std::nullopt;
     const Instant now = deadline == Instant::max() ? Instant{0} : platform::Now();
     if (now >= deadline) return std::nullopt;

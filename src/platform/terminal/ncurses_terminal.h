@@ -26,6 +26,8 @@ struct screen;  // ncurses' SCREEN
 
 namespace vostrika::platform {
 
+inline constexpr Instant IdleLookInterval = Milliseconds(2);
+
 class NcursesTerminal final : public TerminalAdapter, public InputSource {
  public:
   // The terminal on standard input and output, of the type named by TERM.
@@ -69,6 +71,9 @@ class NcursesTerminal final : public TerminalAdapter, public InputSource {
   // InputSource. Returns nothing when the deadline passes or a termination signal
   // is pending; Instant::max() waits without a time limit. A resize comes back as
   // Kind::Resized (with the message already drawn when the window is too small).
+  // A look that may not wait, within IdleLookInterval of one that found nothing,
+  // returns nothing without asking the terminal: a busy loop polls thousands of times
+  // a second, and a key is still seen within that interval.
   std::optional<InputEvent> Next(Instant deadline) override;
   bool HasMouse() override { return mouseReports_ != 0; }
 
@@ -102,6 +107,8 @@ class NcursesTerminal final : public TerminalAdapter, public InputSource {
   std::uint8_t buttons_ = 0;
   // The release that follows a press ncurses merged away, reported on the next read.
   std::optional<InputEvent> pendingRelease_;
+  // When a look that did not wait last found nothing (see Next).
+  Instant lastEmptyLook_ = Instant::min() / 2;
 };
 
 }  // namespace vostrika::platform
