@@ -8,7 +8,7 @@ namespace vostrika::settings {
 
 struct SettingsRecord {
   std::string Extension;        // at most 80 characters
-  std::string DataDirectory;    // at most 255; empty: the current directory; else ends in '/'
+  std::string DataDirectory;    // up to PATH_MAX; empty: the current directory; else ends in '/'
   std::uint8_t BlockDelay = 0;  // milliseconds after each F7 sent
   std::string AckCommand;       // at most 48: two-digit hex words separated by blanks
   bool AckEnabled = false;

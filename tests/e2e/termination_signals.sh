@@ -96,10 +96,11 @@ for signal in QUIT USR1 USR2 PIPE ALRM VTALRM PROF XCPU IO PWR STKFLT RTMIN RTMI
 done
 
 # Faults: no orderly end is possible, but the terminal is put back before the core dump
-# (none is written here).
+# (none is written here). A sanitizer's own report of a fault is not what is tested.
 for signal in SEGV BUS FPE ILL ABRT TRAP SYS; do
   what="SIG$signal"
-  start_observed_program "$directory" sh -c 'ulimit -c 0; exec "$0" "$@"' "$program" --port=demo
+  start_observed_program "$directory" env ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0 \
+    sh -c 'ulimit -c 0; exec "$0" "$@"' "$program" --port=demo
   pass_about_box
   kill "-$signal" "$(program_pid)"
   status=$(wait_for_exit 10)
