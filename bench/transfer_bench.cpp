@@ -10,7 +10,10 @@
 //                       core for the whole process (goal: below 2)
 //   AcknowledgeLatency  from an F7 reaching the interface to the first acknowledge byte
 //                       leaving it: median_ms, max_ms (goal: at most 12), for an F7 alone
-//                       and for the F7 ending a 71-byte message at the wire rate
+//                       and for the F7 ending a 71-byte message at the wire rate; and
+//                       from_ready_median_ms, from_ready_max_ms from the moment the peer
+//                       had the F7 ready (the time it waited for the interrupt side to
+//                       look at the link included)
 //   SendCapturedBank    the demo synth's bank (2,272 bytes, 32 F7) sent back against
 //                       its nominal schedule of 1 ms a byte and 40 ms after each F7:
 //                       ratio (goal: at most 1.01), stored (voices the synth took)
@@ -124,7 +127,7 @@ class TimedPlayer final : public platform::MidiLink {
     Instant due = std::max(at, lastDue_);
     for (const std::uint8_t byte : bytes) {
       due += byteTime;
-      pending_.push_back({byte, due});
+      pending_.push_back({byte, due, due});
     }
     lastDue_ = due;
     wake_.Wake();
@@ -139,7 +142,7 @@ class TimedPlayer final : public platform::MidiLink {
     const Instant now = platform::Now();
     for (; most > 0 && !pending_.empty() && pending_.front().at <= now; --most) {
       bytes.push_back(pending_.front().value);
-      delivered_.push_back({pending_.front().value, now});
+      delivered_.push_back({pending_.front().value, now, pending_.front().at});
       pending_.pop_front();
     }
   }
@@ -160,7 +163,8 @@ class TimedPlayer final : public platform::MidiLink {
 
   struct Timed {
     std::uint8_t value;
-    Instant at;
+    Instant at;            // when the interface took it (or the link was handed it)
+    Instant readyAt = at;  // when the player had it ready for the interface
   };
   std::vector<Timed> Delivered() {
     std::lock_guard lock(mutex_);
@@ -346,15 +350,18 @@ void AcknowledgeLatency(benchmark::State& state) {
   }
   const auto delivered = player.Delivered();
   const auto sent = player.Sent();
+  std::vector<double> fromReadyMs;
   std::size_t next = 0;
   for (const auto& byte : delivered) {
     if (byte.value != platform::midi::EndOfExclusive) continue;
     while (next < sent.size() && sent[next].at < byte.at) ++next;
     if (next == sent.size()) break;
     latenciesMs.push_back(Milliseconds(sent[next].at - byte.at));
+    fromReadyMs.push_back(Milliseconds(sent[next].at - byte.readyAt));
     next += 5;  // the rest of this acknowledge
   }
   std::sort(latenciesMs.begin(), latenciesMs.end());
+  std::sort(fromReadyMs.begin(), fromReadyMs.end());
   state.counters["measured"] = static_cast<double>(latenciesMs.size());
   if (latenciesMs.empty()) {
     state.SkipWithError("no acknowledge was sent");
@@ -362,6 +369,9 @@ void AcknowledgeLatency(benchmark::State& state) {
   }
   state.counters["median_ms"] = latenciesMs[latenciesMs.size() / 2];
   state.counters["max_ms"] = latenciesMs.back();
+  // Also the time the F7 waited in the link for the interrupt side to look.
+  state.counters["from_ready_median_ms"] = fromReadyMs[fromReadyMs.size() / 2];
+  state.counters["from_ready_max_ms"] = fromReadyMs.back();
 }
 
 void SendCapturedBank(benchmark::State& state) {

@@ -54,10 +54,11 @@ void DrawProgressBox() {
 }
 
 // The pause lasts until 10 ms after the newest byte arrived, and 10 ms at most: behind
-// a flowing stream that is the whole 10 ms, while after the last byte of a block (an
-// instrument waiting for its acknowledge) the bytes left are taken at once, so the
+// a flowing stream that is about the whole 10 ms, while after the last byte of a block
+// (an instrument waiting for its acknowledge) the bytes left are taken at once, so the
 // acknowledge follows the block's F7 by one pause, not by one pause for each of the
-// last bytes. The loop notes when the ring's byte count last moved.
+// last bytes. The loop notes when the ring's byte count last moved, and when the
+// interrupt side delivered the bytes that moved it.
 struct StreamWatch {
   std::uint32_t stored = 0;
   platform::Instant lastArrival{0};
@@ -67,19 +68,18 @@ void NoteArrivals(StreamWatch& watch) {
   const std::uint32_t stored = midiport::InputRing.storedSinceReset.load(std::memory_order_acquire);
   if (stored == watch.stored) return;
   watch.stored = stored;
-  watch.lastArrival = platform::Now();
+  // Bytes whose delivery the clock has not heard of yet have arrived by now.
+  const platform::Instant delivered = platform::LastInputTime();
+  watch.lastArrival = delivered > watch.lastArrival ? delivered : platform::Now();
 }
 
 void PauseForSlowStream(StreamWatch& watch) {
-  const platform::Instant longest = platform::Now() + platform::Milliseconds(FewBytesPauseMs);
-  for (;;) {
-    const std::uint64_t mark = platform::InputMark();
-    NoteArrivals(watch);
-    const platform::Instant end =
-        std::min(longest, watch.lastArrival + platform::Milliseconds(FewBytesPauseMs));
-    if (platform::Now() >= end) return;
-    platform::WaitForInputUntil(end, mark);
-  }
+  NoteArrivals(watch);
+  const platform::Instant pause = platform::Milliseconds(FewBytesPauseMs);
+  const platform::Instant end = std::min(platform::Now(), watch.lastArrival) + pause;
+  // One wake-up: bytes that arrive meanwhile are either ten or more when it ends, or
+  // earn the next pause, which runs from them.
+  if (platform::Now() < end) platform::DelayUntil(end);
 }
 
 // The ring has been written over before the loop could read it: 65000 or more bytes
@@ -171,7 +171,8 @@ ReceiveEnd RunReceiveLoop(const ReceiveWatchRecord& face) {
   for (;;) {
     // Taken before the ring is looked at: a byte stored after the look ends the wait.
     const std::uint64_t inputMark = platform::InputMark();
-    if (RingOverrun()) return ReceiveEnd::Overrun;
+    // Bytes lost on the way to the ring leave a hole in the dump as an overrun does.
+    if (RingOverrun() || midiport::InputLostBeforeRing()) return ReceiveEnd::Overrun;
     if (midiport::InputRing.writeIndex.load(std::memory_order_acquire) !=
         store::DumpBuffer.ByteCount) {
       idlePasses = 0;

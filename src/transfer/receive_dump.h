@@ -17,7 +17,8 @@ enum class ReceiveEnd {
   Stopped,   // its watcher ended it: the dump is what came until then
   Overflow,  // the 260,001st byte came
   NoMemory,  // no memory could be had for the next segment
-  Overrun,   // the ring was written over before the loop read it: bytes are lost
+  Overrun,   // bytes are lost: the ring was written over before the loop read it, or
+             // the interface or its link had to drop some
 };
 
 // What the face of a receive does while the loop copies: the menu's command shows the

@@ -2,6 +2,7 @@
 // dump, or that sends while nothing is receiving.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,39 @@ TEST(LinkFaults, BytesThatComeWhileNothingReceivesNeverReachTheDump) {
   Bytes sent = VoiceRequest;
   sent.insert(sent.end(), firstAnswer.begin(), firstAnswer.end());
   EXPECT_EQ(link.Sent(), sent);
+}
+
+// A peer faster than the wire has sent its whole answer when the user ends the receive
+// early; most of it still waits below the ring (in the interface and the link). The
+// next receive holds its own answer only.
+TEST(LinkFaults, AnAnswerLeftWaitingByAnEarlyEndNeverReachesTheNextDump) {
+  PeerMachine peer;
+  ProgramMachine& machine = peer.machine;
+  platform::ScriptedLink& link = machine.host.link;
+  const Bytes firstAnswer = Messages(20'000, 10);  // 6.4 s on the wire
+  const Bytes secondAnswer = Messages(900, 40);
+  link.Play(1500ms, firstAnswer);
+  link.Play(5s, secondAnswer);
+
+  machine.Type(0s, menu::CloseAboutBox);
+  machine.Type(1s, {keys::Escape, 'R', 'R', keys::Enter});  // the panel dump
+  machine.Type(2s, {keys::Space});
+  machine.Type(3s, "FIRST");
+  machine.Type(3s, {keys::Enter});
+  machine.Type(4s, {keys::Escape, 'R', 'R', keys::Enter});
+  machine.Type(7s, {keys::Space});
+  machine.Type(8s, "SECOND");
+  machine.Type(8s, {keys::Enter});
+  machine.Type(9s, menu::Quit);
+
+  EXPECT_EQ(machine.Run(), 0);
+
+  EXPECT_TRUE(machine.host.input.Exhausted());
+  const Bytes first = peer.FileBytes("FIRST.MEX");
+  ASSERT_FALSE(first.empty());
+  EXPECT_LT(first.size(), firstAnswer.size() / 4);
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), firstAnswer.begin()));
+  EXPECT_EQ(peer.FileBytes("SECOND.MEX"), secondAnswer);
 }
 
 }  // namespace

@@ -324,6 +324,16 @@ TEST(ReceiveDump, ASegmentThatCannotBeHadEndsItLikeTheOverflow) {
   EXPECT_FALSE(store::DumpBuffer.Slot(1));
 }
 
+// The receive ended with the overrun message: no save prompt after it (the keys meant
+// for one are left), nothing in the buffer, no OK.MEX.
+void ExpectDumpLost(const testing::ScreenAtEachKey& screens, const TransferHost& t) {
+  ASSERT_EQ(screens.screens.size(), 2u) << "the message, and no save prompt after it";
+  EXPECT_NE(screens.screens[1].RowText(12).find("Data came in too fast: dump lost !"),
+            std::string::npos);
+  EXPECT_TRUE(store::BufferIsEmpty());
+  EXPECT_FALSE(std::filesystem::exists(t.host.Directory() / "OK.MEX"));
+}
+
 TEST(ReceiveDump, ARingOverrunLosesTheDumpWithAMessage) {
   for (const std::size_t burst : {std::size_t{64999}, std::size_t{65000}}) {
     SCOPED_TRACE(burst);
@@ -339,16 +349,43 @@ TEST(ReceiveDump, ARingOverrunLosesTheDumpWithAMessage) {
     const bool overrun = burst >= midiport::InputRingSize;
     if (overrun) {
       ReceiveDump();
-      ASSERT_EQ(screens.screens.size(), 2u) << "the message, and no save prompt after it";
-      EXPECT_NE(screens.screens[1].RowText(12).find("Data came in too fast: dump lost !"),
-                std::string::npos);
-      EXPECT_TRUE(store::BufferIsEmpty());
-      EXPECT_FALSE(std::filesystem::exists(t.host.Directory() / "OK.MEX"));
+      ExpectDumpLost(screens, t);
     } else {
       ReceiveDump();
       Bytes dump = first;
       dump.insert(dump.end(), rest.begin(), rest.end());
       EXPECT_TRUE(t.FileBytes("OK.MEX") == dump);
+    }
+  }
+}
+
+// A byte lost on its way to the ring (a link's full buffer, an overrun its system
+// reported) loses the dump as a ring overrun does; a loss while no receive ran is
+// forgotten when the next one starts.
+TEST(ReceiveDump, InputLostOnItsWayToTheRingLosesTheDumpWithAMessage) {
+  class LosingLink final : public testing::ForwardingLink {
+   public:
+    LosingLink(platform::MidiLink& inner, Instant lossAt)
+        : ForwardingLink(inner), lossAt_(lossAt) {}
+    std::uint64_t InputLosses() override { return platform::Now() >= lossAt_ ? 1 : 0; }
+
+   private:
+    Instant lossAt_;
+  };
+  for (const bool duringReceive : {false, true}) {
+    SCOPED_TRACE(duringReceive ? "during the receive" : "before it");
+    TransferHost t(false);
+    t.host.UseLink(std::make_unique<LosingLink>(t.host.link, duringReceive ? 1500ms : 50ms));
+    const Bytes dump = Pattern(3000);  // at the wire rate from 1 s to about 2 s
+    t.host.link.Play(1s, dump);
+    t.host.input.Key(Enter).Key('x', 5s).Text("OK", 6s).Key(Enter);
+    testing::ScreenAtEachKey screens(t.host.input);
+    t.host.clock.Advance(100ms);
+    ReceiveDump();
+    if (duringReceive) {
+      ExpectDumpLost(screens, t);
+    } else {
+      EXPECT_EQ(t.FileBytes("OK.MEX"), dump);
     }
   }
 }

@@ -29,7 +29,33 @@ constexpr std::array TerminationSignals = {
 extern "C" void OnTerminationSignal(int signalNumber) {
   pendingSignal.store(signalNumber);
 }
+
+// The termination signals, and those the terminal library takes (resize, suspend).
+sigset_t MainThreadSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int signalNumber : TerminationSignals) sigaddset(&signals, signalNumber);
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+    sigaddset(&signals, signalNumber);
+  }
+  for (const int signalNumber : {SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&signals, signalNumber);
+  return signals;
+}
 }  // namespace
+
+void KeepSignalsOffThisThread() {
+  const sigset_t signals = MainThreadSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+SignalsKeptOffNewThreads::SignalsKeptOffNewThreads() {
+  const sigset_t signals = MainThreadSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, &previous_);
+}
+
+SignalsKeptOffNewThreads::~SignalsKeptOffNewThreads() {
+  pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
 
 void Halt(int exitCode) {
   throw HaltRequest{exitCode};

@@ -3,6 +3,7 @@
 // once and returns the code. Termination signals end the program the same way.
 #pragma once
 
+#include <csignal>
 #include <functional>
 
 namespace vostrika::platform {
@@ -45,6 +46,22 @@ void CheckForSignal();
 bool TerminationSignalPending();
 // True when the program is ending because of such a signal: nobody waits for Enter.
 bool EndingBySignal();
+// Keeps those signals, and the terminal's (resize, suspend), off the calling thread, so
+// that they reach the main thread and end its waits at once rather than waking a
+// thread that takes them unseen. The threads the program starts do it first thing.
+void KeepSignalsOffThisThread();
+// While it lives, the threads the calling thread starts (a library's own, such as
+// JACK's audio thread) keep those signals off too: they inherit its signal mask.
+class SignalsKeptOffNewThreads {
+ public:
+  SignalsKeptOffNewThreads();
+  ~SignalsKeptOffNewThreads();
+  SignalsKeptOffNewThreads(const SignalsKeptOffNewThreads&) = delete;
+  SignalsKeptOffNewThreads& operator=(const SignalsKeptOffNewThreads&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 // For tests: as if the signal had arrived.
 void RaiseTerminationForTesting(int signalNumber);
 void ResetProgramEndForTesting();

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/dos/program_end.h"
 #include "platform/links/jack_ports.h"
 #include "platform/links/port_refusal.h"
 
@@ -49,6 +50,8 @@ std::unique_ptr<JackLink> JackLink::Open(std::string_view portArgument, std::str
     error = PortRefusal(portArgument, "expected jack or jack:NAME");
     return nullptr;
   }
+  // The client's threads (its audio thread among them) take no signals of the program.
+  const SignalsKeptOffNewThreads keptOff;
   jack_status_t status{};
   jack_client_t* client = OpenJackClient(ClientName, status);
   if (client == nullptr) {

@@ -66,10 +66,19 @@ EmulatedBus::PumpResult EmulatedBus::PumpAsInterrupt(Instant now) {
 
 EmulatedBus::PumpResult EmulatedBus::PumpUpTo(Instant now, std::size_t inputLimit) {
   std::size_t heard = 0;
+  // Whether the link may hold more than it gave: it gave all it was asked for, or was
+  // not asked at all.
+  bool linkMayHoldMore = true;
+  const auto take = [&] {
+    const std::size_t room = std::min(inputLimit - heard, device_.WireRoom());
+    const std::size_t got = TakeLinkInput(now, room);
+    heard += got;
+    linkMayHoldMore = got == room;
+  };
   {
     std::lock_guard lock(deviceLock_);
     RefreshConnected();
-    heard = TakeLinkInput(now, inputLimit);
+    take();
     DrainOutput();
   }
   // What waits in the interface from before (the line was masked, interrupts off).
@@ -87,11 +96,9 @@ EmulatedBus::PumpResult EmulatedBus::PumpUpTo(Instant now, std::size_t inputLimi
     }
     // The room that made on the wire is filled from the link again; what it brings may
     // be due at once (an interface faster than the wire).
-    if (!moved || heard >= inputLimit) break;
+    if (!moved || !linkMayHoldMore || heard >= inputLimit) break;
     std::lock_guard lock(deviceLock_);
-    const std::size_t more = TakeLinkInput(now, inputLimit - heard);
-    if (more == 0) break;
-    heard += more;
+    take();
   }
   std::lock_guard lock(deviceLock_);
   if (InputLosses() != lossesAtDiscard_) inputLost_.store(true, std::memory_order_release);
@@ -125,6 +132,7 @@ void EmulatedBus::DiscardInterfaceInput() {
   std::lock_guard lock(deviceLock_);
   device_.DiscardInput();
   link_->DiscardInput();
+  linkLookedAt_ = CurrentClock().Now();
   lossesAtDiscard_ = InputLosses();
   inputLost_.store(false, std::memory_order_release);
 }
@@ -135,12 +143,16 @@ void EmulatedBus::SetLink(MidiLink& link) {
   lossesAtDiscard_ = InputLosses();
 }
 
-std::size_t EmulatedBus::TakeLinkInput(Instant now, std::size_t most) {
-  const std::size_t room = std::min(most, device_.WireRoom());
+std::size_t EmulatedBus::TakeLinkInput(Instant now, std::size_t room) {
   if (room == 0) return 0;
   arrived_.clear();
   link_->Receive(arrived_, room);
-  device_.Hear(arrived_, now);
+  // The bytes came after the last look, or after the time the link said they would.
+  device_.Hear(arrived_, now, std::max(linkLookedAt_, linkNextInputAt_));
+  linkLookedAt_ = now;
+  // A link that cannot tell (a real one) may have its next byte any time after now.
+  const Instant next = link_->NextInputTime();
+  linkNextInputAt_ = next == Instant::max() ? now : next;
   return arrived_.size();
 }
 

@@ -77,8 +77,9 @@ class EmulatedBus final : public IoBus {
   PumpResult PumpUpTo(Instant now, std::size_t inputLimit);
   // These run with deviceLock_ held.
   void RefreshConnected() { device_.SetConnected(link_->Connected()); }
-  // Hears at most `most` bytes from the link; how many.
-  std::size_t TakeLinkInput(Instant now, std::size_t most);
+  // Hears at most `room` bytes from the link (no more than the wire has room for);
+  // how many.
+  std::size_t TakeLinkInput(Instant now, std::size_t room);
   void DrainOutput();
   bool InterruptDue() const;
   std::uint64_t InputLosses() { return device_.BytesOverrun() + link_->InputLosses(); }
@@ -93,6 +94,9 @@ class EmulatedBus final : public IoBus {
   InterruptLock interruptLock_;
   std::vector<std::uint8_t> arrived_;
   Instant midiOutAt_ = Instant::min() / 2;
+  // When the link was last read, and when it said then that input would come next.
+  Instant linkLookedAt_{0};
+  Instant linkNextInputAt_{0};
   // The losses counted when input was last discarded, and whether more came since.
   std::uint64_t lossesAtDiscard_ = 0;
   std::atomic<bool> inputLost_{false};

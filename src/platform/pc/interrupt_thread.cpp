@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/dos/program_end.h"
+
 namespace vostrika::platform {
 
 namespace {
@@ -34,6 +36,7 @@ void InterruptThread::WaitUntil(Instant deadline, bool forLinkInput) {
 }
 
 void InterruptThread::Run() {
+  KeepSignalsOffThisThread();
   Clock& clock = CurrentClock();
   Instant gatherUntil{0};
   bool flowing = false;

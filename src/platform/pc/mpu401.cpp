@@ -80,17 +80,20 @@ void Device::PlaceAcknowledge() {
   if (input_.size() < InputQueueCapacity) input_.push_back(Acknowledge);
 }
 
-void Device::Hear(std::span<const std::uint8_t> bytes, Instant now) {
+void Device::Hear(std::span<const std::uint8_t> bytes, Instant now, Instant arrivedAfter) {
+  // The first byte may have come right after the look before; each one a byte time
+  // after the one before it at the soonest.
+  Instant soonest = std::min(arrivedAfter, now);
   for (const std::uint8_t value : bytes) {
     if (wire_.size() == WireCapacity) {
       ++bytesOverrun_;
       continue;
     }
-    // A byte cannot complete on the wire sooner than one byte time after the one before.
     const Instant due =
-        faults_.inputFasterThanWire ? now : std::max(now, lastWireDue_ + WireByteTime);
+        faults_.inputFasterThanWire ? now : std::max(soonest, lastWireDue_ + WireByteTime);
     wire_.push_back({value, due});
     lastWireDue_ = due;
+    soonest = due + WireByteTime;
   }
 }
 

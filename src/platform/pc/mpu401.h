@@ -89,9 +89,12 @@ class Device {
   void SetConnected(bool connected) { connected_ = connected; }
   // How many more bytes the wire takes now.
   std::size_t WireRoom() const { return WireCapacity - wire_.size(); }
-  // Bytes heard on MIDI IN at `now`, at most WireRoom() of them (any beyond are lost
-  // and counted as overrun); they enter the input queue through Tick.
-  void Hear(std::span<const std::uint8_t> bytes, Instant now);
+  // Bytes heard on MIDI IN, at most WireRoom() of them (any beyond are lost and counted
+  // as overrun); they enter the input queue through Tick. They came in at the wire's
+  // pace after `arrivedAfter` and by `now`: a link is looked at now and then, not at
+  // every byte, and the time its bytes spent waiting there was the wire's time too.
+  void Hear(std::span<const std::uint8_t> bytes, Instant now, Instant arrivedAfter);
+  void Hear(std::span<const std::uint8_t> bytes, Instant now) { Hear(bytes, now, now); }
   // Moves the next byte heard into the input queue once its wire time has come.
   // True when a byte was taken off the wire (it may have been dropped).
   bool Tick(Instant now);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/dos/program_end.h"
 #include "platform/links/port_refusal.h"
 #include "platform/pc/mpu401.h"
 #include "platform/time/clock.h"
@@ -133,6 +134,7 @@ void PortIoBus::StopInterruptPolling() {
 }
 
 void PortIoBus::Poll() {
+  KeepSignalsOffThisThread();
   Clock& clock = CurrentClock();
   while (!stopping_.load()) {
     bool delivered = false;

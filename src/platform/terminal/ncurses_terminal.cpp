@@ -72,9 +72,11 @@ std::FILE* StreamOn(int fd, const char* mode) {
   return stream;
 }
 
-// A signal may reach another thread than the one that waits for input, so a wait
-// looks at the termination flag and at ncurses' resize flag at least this often.
-constexpr std::int64_t SignalCheckIntervalMs = 50;
+// The program's other threads keep signals off (KeepSignalsOffThisThread), so a signal
+// ends the wait's poll at once; one that comes just before the poll begins is seen at
+// the end of a slice. A wait looks at the termination flag and at ncurses' resize flag
+// at least this often.
+constexpr std::int64_t SignalCheckIntervalMs = 100;
 
 int PollTimeoutMs(Instant deadline, Instant now) {
   if (deadline == Instant::max()) return static_cast<int>(SignalCheckIntervalMs);
@@ -277,8 +279,7 @@ std::optional<InputEvent> NcursesTerminal::Next(Instant deadline) {
     const Instant now = deadline == Instant::max() ? Instant{0} : platform::Now();
     if (now >= deadline) return std::nullopt;
     pollfd watch{inputFd_, POLLIN, 0};
-    // A signal (a resize, a termination) interrupts the poll, or arrives on another
-    // thread and is seen at the end of a slice.
+    // A signal (a resize, a termination) interrupts the poll.
     if (poll(&watch, 1, PollTimeoutMs(deadline, now)) <= 0) continue;
     if ((watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
       // The terminal has gone away: what it sent before still counts; then the

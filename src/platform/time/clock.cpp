@@ -59,6 +59,10 @@ std::uint64_t InputMark() {
   return CurrentClock().InputMark();
 }
 
+Instant LastInputTime() {
+  return CurrentClock().LastInputTime();
+}
+
 void WaitForInput(int milliseconds, std::uint64_t mark) {
   WaitForInputUntil(Now() + Milliseconds(milliseconds), mark);
 }

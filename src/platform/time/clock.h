@@ -29,6 +29,8 @@ class Clock {
   virtual void WaitForInputUntil(Instant deadline, std::uint64_t mark) = 0;
   // The interrupt side calls this after it has delivered input.
   virtual void NotifyInput() = 0;
+  // When NotifyInput was last called; Instant{0} before the first time.
+  virtual Instant LastInputTime() = 0;
   // Milliseconds since midnight, local time: the DOS time of day.
   virtual std::int64_t TimeOfDayMs() = 0;
 };
@@ -54,6 +56,8 @@ std::uint64_t InputMark();
 void WaitForInput(int milliseconds, std::uint64_t mark);
 // Waits until `deadline` for MIDI input, as WaitForInput.
 void WaitForInputUntil(Instant deadline, std::uint64_t mark);
+// See Clock::LastInputTime.
+Instant LastInputTime();
 
 constexpr Instant Milliseconds(std::int64_t ms) {
   return std::chrono::milliseconds(ms);

@@ -88,6 +88,7 @@ void RealClock::WaitForInputUntil(Instant deadline, std::uint64_t mark) {
 void RealClock::NotifyInput() {
   {
     std::lock_guard lock(mutex_);
+    lastInputNs_.store(Now().count());
     ++inputGeneration_;
   }
   inputArrived_.notify_all();

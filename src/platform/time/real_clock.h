@@ -31,6 +31,7 @@ class RealClock final : public Clock {
   void WaitForInputUntil(Instant deadline, std::uint64_t mark) override;
   // Safe from any thread (the interrupt thread calls it).
   void NotifyInput() override;
+  Instant LastInputTime() override { return Instant{lastInputNs_.load()}; }
   std::int64_t TimeOfDayMs() override;
 
  private:
@@ -38,6 +39,7 @@ class RealClock final : public Clock {
   std::condition_variable inputArrived_;
   // Counts NotifyInput calls; changed under mutex_, so a wait cannot miss a change.
   std::atomic<std::uint64_t> inputGeneration_{0};
+  std::atomic<std::int64_t> lastInputNs_{0};
   // How early SleepUntilExactly wakes; used by the main flow only.
   Instant wakeMargin_;
 };

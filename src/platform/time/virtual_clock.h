@@ -25,7 +25,11 @@ class VirtualClock final : public Clock {
   void SleepUntil(Instant deadline) override;
   std::uint64_t InputMark() override { return inputDeliveries_; }
   void WaitForInputUntil(Instant deadline, std::uint64_t mark) override;
-  void NotifyInput() override { ++inputDeliveries_; }
+  void NotifyInput() override {
+    ++inputDeliveries_;
+    lastInput_ = now_;
+  }
+  Instant LastInputTime() override { return lastInput_; }
   std::int64_t TimeOfDayMs() override;
 
   // A run that would wait longer than this in virtual time has hung: it throws.
@@ -39,6 +43,7 @@ class VirtualClock final : public Clock {
   Instant now_{0};
   Instant horizon_ = std::chrono::hours(24);
   std::uint64_t inputDeliveries_ = 0;
+  Instant lastInput_{0};
   Machine machine_;
 };
 

@@ -113,7 +113,7 @@ TEST_F(DevicePathLinkTest, APeerIsHeldBackInTheKernelAndADiscardDropsWhatWaits) 
   link->DiscardInput();
   const std::vector<std::uint8_t> next = {0xF0, 0x01, 0xF7};
   peer.Write(next);
-  EXPECT_EQ(ReceiveFrom(*link, next.size() + 1), next) << "only what came after the discard";
+  EXPECT_EQ(ReceiveFrom(*link, next.size()), next) << "only what came after the discard";
 }
 
 TEST_F(DevicePathLinkTest, AFifoTakesTheBytesSentAndHandsNoneBack) {

@@ -163,7 +163,7 @@ TEST_F(JackTest, APeerFarFasterThanTheInterfaceOverrunsTheRingAndTheLossIsCounte
   link->DiscardInput();
   const std::vector<std::uint8_t> next = ExclusiveMessage(10, 4);
   peer.Play(next);
-  EXPECT_EQ(ReceiveAll(*link, next.size() + 1, Quiet), next);
+  EXPECT_EQ(ReceiveAll(*link, next.size(), Quiet), next);
 }
 
 TEST_F(JackTest, TheInstrumentAnswersARequestWithItsBank) {

@@ -142,6 +142,25 @@ TEST(Mpu401, TheWireSpacesBytesHeardTogetherByOneByteTime) {
   EXPECT_EQ(device.NextWireTime(), Instant::max());
 }
 
+// A link is read now and then: bytes that came in at the wire's pace meanwhile have
+// taken their wire time already, while a burst faster than the wire has not.
+TEST(Mpu401, BytesThatWaitedInTheLinkAreNotSpacedAgainButABurstIs) {
+  const Instant lookBefore = Start;
+  const Instant now = Start + Milliseconds(2);  // six byte times and a little
+  for (const std::size_t heard : {std::size_t{6}, std::size_t{40}}) {
+    SCOPED_TRACE(heard);
+    Device device;
+    EnterUartMode(device);
+    device.Hear(std::vector<std::uint8_t>(heard, 0x11), now, lookBefore);
+    std::size_t inAtOnce = 0;
+    while (device.Tick(now)) ++inAtOnce;
+    EXPECT_EQ(inAtOnce, std::min<std::size_t>(heard, 7)) << "one per byte time since the look";
+    std::size_t later = 0;
+    while (device.Tick(now + Milliseconds(20))) ++later;
+    EXPECT_EQ(inAtOnce + later, heard) << "nothing lost";
+  }
+}
+
 TEST(Mpu401, TheWireTakesNoMoreThanItsRoomAndADiscardEmptiesWireAndQueue) {
   Device device;
   EnterUartMode(device);
