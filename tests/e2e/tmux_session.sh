@@ -35,12 +35,18 @@ cleanup() {
 # start_instrument DIRECTORY ARGUMENTS...: a fresh stand-in instrument on a pseudo-terminal
 # (any one started before is stopped); `device` becomes the path the program connects to.
 start_instrument() {
-  local directory=$1
-  shift
+  start_peer pty_instrument.py "$@"
+}
+
+# start_peer SCRIPT DIRECTORY ARGUMENTS...: as start_instrument, the instrument being
+# SCRIPT of this folder (pty_instrument.py, flooding_instrument.py).
+start_peer() {
+  local script=$1 directory=$2
+  shift 2
   stop_instrument
   local path_file="$directory/instrument-path"
   : >"$path_file"
-  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/pty_instrument.py" "$@" >"$path_file" &
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/$script" "$@" >"$path_file" &
   E2E_INSTRUMENT=$!
   for _ in $(seq 50); do [[ -s "$path_file" ]] && break; sleep 0.1; done
   device=$(head -n 1 "$path_file")

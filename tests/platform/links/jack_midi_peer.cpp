@@ -3,8 +3,11 @@
 // demo instrument's requests with its dumps at the MIDI wire rate. It keeps every byte
 // it received in RECEIVED and every byte it sent in SENT, each file replaced whole as it
 // grows, so a test can wait for a size and then compare; SIGTERM or SIGINT ends it.
+// Given FLOOD, it answers each request F0 7D 10 05 F7 with FLOOD bytes of exclusive
+// messages as fast as JACK takes them, far faster than a MIDI wire.
 //
-//   jack_midi_peer NAME RECEIVED SENT
+//   jack_midi_peer NAME RECEIVED SENT [FLOOD]
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "jack_peer.h"
+#include "link_traffic.h"
 #include "platform/time/real_clock.h"
 
 namespace {
@@ -38,12 +42,13 @@ bool Keep(const std::string& path, const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: jack_midi_peer NAME RECEIVED SENT\n";
+  if (argc != 4 && argc != 5) {
+    std::cerr << "usage: jack_midi_peer NAME RECEIVED SENT [FLOOD]\n";
     return 2;
   }
   const std::string receivedPath = argv[2];
   const std::string sentPath = argv[3];
+  const std::size_t floodBytes = argc == 5 ? std::stoul(argv[4]) : 0;
   vostrika::platform::RealClock clock;
   vostrika::platform::InstallClock(clock);
   std::signal(SIGTERM, End);
@@ -61,9 +66,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << "ready" << std::endl;
+  const std::vector<std::uint8_t> floodRequest{0xF0, 0x7D, 0x10, 0x05, 0xF7};
+  std::size_t searchedTo = 0;  // where the next flood request is looked for
   while (ending == 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const auto received = peer.Received();
+    const auto request = std::search(received.begin() + static_cast<long>(searchedTo),
+                                     received.end(), floodRequest.begin(), floodRequest.end());
+    if (floodBytes > 0 && request != received.end()) {
+      searchedTo = static_cast<std::size_t>(request - received.begin()) + floodRequest.size();
+      peer.Play(vostrika::testing::DumpOfMessages(floodBytes, 5));
+    }
     const auto sent = peer.Sent();
     if (received.size() != keptReceived && Keep(receivedPath, received)) {
       keptReceived = received.size();

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# An instrument on JACK that answers a request far faster than the MIDI wire, for long
+# enough to fill the link's ring (256 KB): bytes are dropped below the receive, and the
+# receive ends with " AAAARRGG.......  Data came in too fast: dump lost ! " and offers no
+# save. The receive after it holds exactly the instrument's bank.
+#
+#   jack_flood_loses_dump.sh PROGRAM PEER   (PEER: the jack_midi_peer test program)
+source "$(dirname "$0")/tmux_session.sh"
+source "$(dirname "$0")/../support/jack_server.sh"
+program=$1
+peer_program=$2
+[[ -x /usr/bin/jackd ]] || { echo "jackd is not installed (Debian jackd2): left out"; exit 77; }
+
+directory=$(mktemp -d)
+peer_pid=
+finish() {
+  cleanup
+  # The instrument leaves JACK before the server ends.
+  [[ -z $peer_pid ]] || { kill "$peer_pid" 2>/dev/null; wait "$peer_pid" 2>/dev/null; }
+  stop_jack_server
+  rm -rf "$directory"
+}
+trap finish EXIT
+
+start_jack_server "vostrika-e2e-$$" || fail "jackd did not come up"
+synth="e2eflood$$"
+heard="$directory/synth-heard.bin"
+played="$directory/synth-played.bin"
+"$peer_program" "$synth" "$heard" "$played" 600000 >"$directory/peer-said" &
+peer_pid=$!
+for _ in $(seq 100); do grep -q ready "$directory/peer-said" && break; sleep 0.05; done
+grep -q ready "$directory/peer-said" || fail "the instrument did not join JACK"
+printf '"Flood" F0 7D 10 05 F7\r\n"Bank" F0 7D 10 01 F7\r\n' >"$directory/vostrika.drq"
+
+start_program "$directory" env "JACK_DEFAULT_SERVER=$JACK_DEFAULT_SERVER" \
+  "$program" "--port=jack:$synth" /NM
+pass_about_box
+
+send_keys R
+send_keys R
+wait_for "Flood"
+send_keys Down Enter
+wait_for "Data came in too fast: dump lost !" 30
+send_keys Space
+wait_for "Bufferstatus: <EMPTY>"
+sleep 1
+screen_text | grep -qF "Dump Data In File:" && fail "a save was offered for a dump with a hole"
+
+# The pull-down stays open after a command: R is Receive Dump.
+send_keys R
+wait_for "Bank"
+send_keys Down Down Enter
+wait_for "Processed 2272 bytes" 30
+send_keys Space
+wait_for "Dump Data In File:"
+send_text "bank"
+send_keys Enter
+wait_for "Bufferstatus: BANK.MEX"
+tail -c 2272 "$played" | cmp - "$directory/BANK.MEX" || fail "BANK.MEX is not the bank the instrument sent"
+
+send_keys Left
+wait_for "Delete Dump"
+send_keys Q
+status=$(wait_for_exit)
+[[ "$status" == 0 ]] || fail "exit status $status"
+echo "PASS"
