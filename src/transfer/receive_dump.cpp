@@ -9,6 +9,7 @@
 #include "devices/mouse.h"
 #include "midiport/input_ring.h"
 #include "platform/midi_bytes.h"
+#include "platform/pc/io_bus.h"
 #include "platform/terminal/input.h"
 #include "platform/time/clock.h"
 #include "screenkit/fast_write.h"
@@ -131,6 +132,34 @@ std::int32_t MillisecondsSince(platform::Instant start) {
   return static_cast<std::int32_t>(std::max<std::int64_t>(ms, 1));
 }
 
+// Copies until the watcher stops the receive or the dump cannot be kept.
+ReceiveEnd CopyUntilEnd(const ReceiveWatchRecord& face) {
+  std::int32_t idlePasses = 0;
+  StreamWatch watch;
+  for (;;) {
+    // Taken before the ring is looked at: a byte stored after the look ends the wait.
+    const std::uint64_t inputMark = platform::InputMark();
+    // Bytes lost on the way to the ring leave a hole in the dump as an overrun does.
+    if (RingOverrun() || midiport::InputLostBeforeRing()) return ReceiveEnd::Overrun;
+    if (midiport::InputRing.writeIndex.load(std::memory_order_acquire) !=
+        store::DumpBuffer.ByteCount) {
+      idlePasses = 0;
+      if (const std::optional<ReceiveEnd> end = CopyNextByte(watch, face)) return *end;
+    } else {
+      const platform::Instant waitStart = platform::Now();
+      platform::WaitForInput(IdleWaitMs(idlePasses), inputMark);
+      NoteArrivals(watch);
+      // A wait that input cut short counts only the milliseconds it lasted.
+      if (settings::Settings.UseTimeOut) idlePasses += MillisecondsSince(waitStart);
+    }
+    if (settings::Settings.AckEnabled && idlePasses > settings::Settings.TimeOutCount) {
+      SendAcknowledge();
+      idlePasses = 0;
+    }
+    if (face.stopWanted()) return ReceiveEnd::Stopped;
+  }
+}
+
 // The receive ends without a save: the message, then the box and the hint go.
 void EndWithMessage(std::string_view text) {
   screenkit::MessageBox(BoxColumn1, BoxRow1, screenkit::Yellow, screenkit::Red,
@@ -166,30 +195,13 @@ std::string_view ReceiveEndText(ReceiveEnd end) {
 }
 
 ReceiveEnd RunReceiveLoop(const ReceiveWatchRecord& face) {
-  std::int32_t idlePasses = 0;
-  StreamWatch watch;
-  for (;;) {
-    // Taken before the ring is looked at: a byte stored after the look ends the wait.
-    const std::uint64_t inputMark = platform::InputMark();
-    // Bytes lost on the way to the ring leave a hole in the dump as an overrun does.
-    if (RingOverrun() || midiport::InputLostBeforeRing()) return ReceiveEnd::Overrun;
-    if (midiport::InputRing.writeIndex.load(std::memory_order_acquire) !=
-        store::DumpBuffer.ByteCount) {
-      idlePasses = 0;
-      if (const std::optional<ReceiveEnd> end = CopyNextByte(watch, face)) return *end;
-    } else {
-      const platform::Instant waitStart = platform::Now();
-      platform::WaitForInput(IdleWaitMs(idlePasses), inputMark);
-      NoteArrivals(watch);
-      // A wait that input cut short counts only the milliseconds it lasted.
-      if (settings::Settings.UseTimeOut) idlePasses += MillisecondsSince(waitStart);
-    }
-    if (settings::Settings.AckEnabled && idlePasses > settings::Settings.TimeOutCount) {
-      SendAcknowledge();
-      idlePasses = 0;
-    }
-    if (face.stopWanted()) return ReceiveEnd::Stopped;
-  }
+  // An acknowledge after each F7 or a silence needs each byte as it comes; otherwise
+  // the input may gather below the ring about as long as the loop's own pause.
+  platform::SetInputGathering(settings::Settings.AckEnabled ? platform::PromptInputGathering
+                                                            : platform::LeisurelyInputGathering);
+  const ReceiveEnd end = CopyUntilEnd(face);
+  platform::SetInputGathering(platform::PromptInputGathering);
+  return end;
 }
 
 void ReceiveDump() {

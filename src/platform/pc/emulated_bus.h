@@ -40,6 +40,9 @@ class EmulatedBus final : public IoBus {
   void DiscardInterfaceInput() override;
   bool InterfaceInputLost() override { return inputLost_.load(std::memory_order_acquire); }
   Instant MidiOutTime() override;
+  // Read by the interrupt thread after each delivery.
+  void SetInputGathering(Instant longest) override { gatheringNs_.store(longest.count()); }
+  Instant InputGathering() const { return Instant{gatheringNs_.load()}; }
 
   // Brings the machine up to `now`: takes what the link has delivered onto the
   // interface's MIDI IN as far as there is room, drains MIDI OUT to the link, moves
@@ -100,6 +103,7 @@ class EmulatedBus final : public IoBus {
   // The losses counted when input was last discarded, and whether more came since.
   std::uint64_t lossesAtDiscard_ = 0;
   std::atomic<bool> inputLost_{false};
+  std::atomic<std::int64_t> gatheringNs_{PromptInputGathering.count()};
 };
 
 }  // namespace vostrika::platform

@@ -58,7 +58,7 @@ void InterruptThread::Run() {
     // Also input heard and not delivered (a masked line, an interface in its start mode)
     // counts: a link that keeps offering it cannot make the thread spin.
     flowing = pumped.delivered > 0 || pumped.heard > 0;
-    gatherUntil = clock.Now() + InputGatherInterval;
+    gatherUntil = clock.Now() + bus_.InputGathering();
   }
 }
 

@@ -5,8 +5,9 @@
 //
 // It wakes only when there is something to do: input on the link (while the interface
 // has room for it), a byte due off the wire, output the link refused. Input that
-// keeps coming is taken a few milliseconds' worth at a time rather than byte by byte,
-// so a receive at the wire rate costs a few hundred wake-ups a second, not thousands.
+// keeps coming is taken a few milliseconds' worth at a time rather than byte by byte
+// (the bus's input gathering), so a receive at the wire rate costs a few hundred
+// wake-ups a second, not thousands.
 #pragma once
 
 #include <atomic>
@@ -16,9 +17,6 @@
 #include "platform/pc/emulated_bus.h"
 
 namespace vostrika::platform {
-
-// How long input gathers in the link after each delivery before the thread looks again.
-inline constexpr Instant InputGatherInterval = Milliseconds(2);
 
 class InterruptThread {
  public:

@@ -42,6 +42,9 @@ bool InterfaceInputLost() {
 Instant MidiOutTime() {
   return CurrentBus().MidiOutTime();
 }
+void SetInputGathering(Instant longest) {
+  CurrentBus().SetInputGathering(longest);
+}
 
 InterruptHandler GetInterruptVector(std::uint8_t vector) {
   return vectors[vector].load();

@@ -31,7 +31,16 @@ class IoBus {
   // When the interface last sent a MIDI OUT byte on (handed it to the link, or the
   // card took it), on the installed clock: the time the byte left.
   virtual Instant MidiOutTime() = 0;
+  // How long input that keeps coming may gather below the ports before the interrupt
+  // side hands it over: the longer, the fewer wake-ups. A bus that hands every byte
+  // over as it comes ignores it.
+  virtual void SetInputGathering(Instant) {}
 };
+
+// The gathering when something waits on input's timing (the acknowledge after a block,
+// a time-out), and the most any receive allows: its loop looks no more often.
+inline constexpr Instant PromptInputGathering = Milliseconds(2);
+inline constexpr Instant LeisurelyInputGathering = Milliseconds(10);
 
 void InstallBus(IoBus& bus);
 IoBus& CurrentBus();
@@ -43,6 +52,7 @@ void EnableInterrupts();
 void DiscardInterfaceInput();
 bool InterfaceInputLost();
 Instant MidiOutTime();
+void SetInputGathering(Instant longest);
 
 // The interrupt vector table (the DOS get/set vector services). A bus raises
 // hardware interrupt line n of the first controller through vector 8 + n.

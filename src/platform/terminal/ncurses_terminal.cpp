@@ -270,11 +270,12 @@ void NcursesTerminal::RingBell() {
 }
 
 std::optional<InputEvent> NcursesTerminal::Next(Instant deadline) {
-  const bool looksOnly = deadline != Instant::max() && deadline <= platform::Now();
-  if (looksOnly && platform::Now() - lastEmptyLook_ < IdleLookInterval) return std::nullopt;
+  const Instant start = deadline == Instant::max() ? Instant{0} : platform::Now();
+  const bool looksOnly = deadline != Instant::max() && deadline <= start;
+  if (looksOnly && start - lastEmptyLook_ < IdleLookInterval) return std::nullopt;
   while (open_) {
     if (auto event = ReadArrived()) return event;
-    if (looksOnly) lastEmptyLook_ = platform::Now();
+    if (looksOnly) lastEmptyLook_ = start;
     if (TerminationSignalPending()) return std::nullopt;
     const Instant now = deadline == Instant::max() ? Instant{0} : platform::Now();
     if (now >= deadline) return std::nullopt;

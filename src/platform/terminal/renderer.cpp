@@ -53,6 +53,8 @@ void FlushScreen() {
   }
   renderer.tooSmall = false;
   const ScreenModel& screen = Screen();
+  // Nothing to tell the terminal: a busy loop's flushes cost it nothing.
+  if (renderer.shown.has_value() && *renderer.shown == screen) return;
   const bool all = !renderer.shown.has_value();
   for (int row = 1; row <= ScreenRows; ++row) {
     for (int column = 1; column <= ScreenColumns; ++column) {

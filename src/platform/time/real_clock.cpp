@@ -31,7 +31,7 @@ constexpr Instant FirstWakeMargin = std::chrono::microseconds(100);
 constexpr Instant LeastWakeMargin = std::chrono::microseconds(5);
 constexpr Instant MostWakeMargin = std::chrono::microseconds(300);
 constexpr Instant WakeMarginRise = std::chrono::microseconds(8);
-constexpr std::int64_t WakeMarginFall = 32;
+constexpr std::int64_t WakeMarginFall = 9;
 
 timespec ToTimespec(Instant instant) {
   const std::int64_t ns = instant.count();
