@@ -15,6 +15,10 @@
 //   list TEXT...                  the port list must contain every TEXT and no JACK
 //   lose PORT READY               opens PORT, creates READY, and must see the link
 //                                 lose its peer (the script ends it) within 5 s
+//   overrun PORT READY SECONDS    opens PORT, creates READY and takes nothing for
+//                                 SECONDS while the script's peer floods it: the link
+//                                 must count the system's overrun, and after a discard
+//                                 hand on nothing of the flood
 //   portio                        io:330 must open (root, x86) and read the empty
 //                                 slot's status port as an ISA bus does: FFh
 #include <fstream>
@@ -193,6 +197,27 @@ int Lose(const std::string& portArgument, const std::string& ready) {
                         (ok ? "not connected, sends refused" : "the link did not notice"));
 }
 
+int Overrun(const std::string& portArgument, const std::string& ready, const std::string& seconds) {
+  std::string error;
+  auto link = Open(portArgument, error);
+  if (!link) return Report(false, "overrun " + portArgument + ": " + error);
+  Touch(ready);
+  std::this_thread::sleep_for(std::chrono::duration<double>(std::stod(seconds)));
+  // The interface has room again: what the system kept, then its report of what it lost.
+  std::vector<std::uint8_t> kept;
+  link->Receive(kept, std::size_t{1} << 20);
+  const std::uint64_t losses = link->InputLosses();
+  link->DiscardInput();
+  std::vector<std::uint8_t> after;
+  link->WaitForInput(vostrika::platform::Now() + vostrika::platform::Milliseconds(200));
+  link->Receive(after, std::size_t{1} << 20);
+  const bool ok = losses > 0 && after.empty();
+  return Report(ok, "a flood of " + portArgument +
+                        " the program did not read: " + std::to_string(kept.size()) +
+                        " bytes kept, losses " + std::to_string(losses) + ", " +
+                        std::to_string(after.size()) + " bytes after the discard");
+}
+
 // The virtual machine has no MPU-401: the real ports are reached (ioperm granted, no
 // fault on in/out) and the status of the empty slot is what the bus floats to.
 int PortIo() {
@@ -225,6 +250,7 @@ int main(int argc, char** argv) {
   if (has(3) && words[0] == "busy") return Busy(words[1], words[2]);
   if (has(1) && words[0] == "list") return List({words.begin() + 1, words.end()});
   if (has(3) && words[0] == "lose") return Lose(words[1], words[2]);
+  if (has(4) && words[0] == "overrun") return Overrun(words[1], words[2], words[3]);
   if (has(1) && words[0] == "portio") return PortIo();
   std::cerr << "usage: see the top of alsa_vm_guest.cpp\n";
   return 2;

@@ -94,6 +94,15 @@ to_amidi "seq:Virtual Raw MIDI $CARD-2:0" "hw:$CARD,2" /data/dump.syx
 # drops it in the kernel, so only this direction can show it).
 to_amidi "seq:$C2:0" "hw:$CARD,2" /data/cut.syx
 
+echo "=== a sequencer peer far faster than the program takes its input"
+# Raw device 2 written as fast as it goes: the kernel's pool for the link (2000 events)
+# overruns while the link takes nothing.
+rm -f /tmp/ready
+$G overrun "seq:$C2" /tmp/ready 3 & gp=$!
+waitfor /tmp/ready
+cat /data/dump.syx >/dev/snd/midiC${CARD}D2 || fail "writing the flood to raw device 2"
+wait $gp; ended $?
+
 echo "=== ports that cannot be opened"
 $G refuse "hw:$CARD,9" "cannot open MIDI port hw:$CARD,9: "; ended $?
 $G refuse "hw:7,0" "cannot open MIDI port hw:7,0: "; ended $?
