@@ -11,6 +11,10 @@ log="$directory/flood.log"
 sent="$directory/bank.bin"
 printf '; requests for the flooding instrument\r\n"Stand-in bank" F0 7D 10 01 F7\r\n"Flood" F0 7D 10 05 F7\r\n' >"$directory/vostrika.drq"
 readonly GoalKilobytes=10240
+# Under AddressSanitizer the shadow memory is no measure of the program's own: only the
+# flood's effect on the dumps is checked there.
+measured=yes
+ldd "$program" | grep -q libasan && measured=
 
 trap 'cleanup; rm -rf "$directory"' EXIT
 start_peer flooding_instrument.py "$directory" 10 "$log" --sent "$sent"
@@ -21,6 +25,11 @@ pid=$(program_pid)
 
 # kB of the program's peak resident memory (VmHWM) or of what it holds now (VmRSS).
 memory() { awk -v field="$1:" '$1 == field { print $2 }' "/proc/$pid/status"; }
+# bounded FIELD: the memory stays below the goal (unless not measured).
+bounded() {
+  [[ -z $measured ]] && return 0
+  (($(memory "$1") < GoalKilobytes)) || fail "$1 $(memory "$1") kB after the flood"
+}
 flooded() { if [[ -s "$log" ]]; then grep -c flooded "$log"; else echo 0; fi; }
 wait_for_flood() {
   local count=$1 deadline=$((SECONDS + 30))
@@ -46,7 +55,7 @@ receive_bank() {
 }
 
 wait_for_flood 1
-(($(memory VmRSS) < GoalKilobytes)) || fail "$(memory VmRSS) kB resident after the flood"
+bounded VmRSS
 receive_bank QUIET1
 
 # The flood as the answer to a receive's request: it fills the dump until a key ends it.
@@ -56,16 +65,16 @@ wait_for "Flood"
 send_keys Down Down Enter
 wait_for "Receiving Data"
 wait_for_flood 2
-(($(memory VmRSS) < GoalKilobytes)) || fail "$(memory VmRSS) kB resident after the flood"
+bounded VmRSS
 send_keys Space
 wait_for "Dump Data In File:"
 send_keys Escape
 wait_for "Bufferstatus: <EMPTY>"
 receive_bank QUIET2
 
-peak=$(memory VmHWM)
-((peak < GoalKilobytes)) || fail "peak resident memory $peak kB"
-echo "peak resident memory $peak kB; $(tr '\n' ' ' <"$log")"
+bounded VmHWM
+[[ -z $measured ]] || echo "peak resident memory $(memory VmHWM) kB"
+echo "the floods: $(tr '\n' ' ' <"$log")"
 send_keys F
 send_keys Q
 status=$(wait_for_exit)
