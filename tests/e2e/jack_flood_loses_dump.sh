@@ -12,11 +12,9 @@ peer_program=$2
 [[ -x /usr/bin/jackd ]] || { echo "jackd is not installed (Debian jackd2): left out"; exit 77; }
 
 directory=$(mktemp -d)
-peer_pid=
 finish() {
   cleanup
-  # The instrument leaves JACK before the server ends.
-  [[ -z $peer_pid ]] || { kill "$peer_pid" 2>/dev/null; wait "$peer_pid" 2>/dev/null; }
+  stop_jack_instrument
   stop_jack_server
   rm -rf "$directory"
 }
@@ -26,10 +24,8 @@ start_jack_server "vostrika-e2e-$$" || fail "jackd did not come up"
 synth="e2eflood$$"
 heard="$directory/synth-heard.bin"
 played="$directory/synth-played.bin"
-"$peer_program" "$synth" "$heard" "$played" 600000 >"$directory/peer-said" &
-peer_pid=$!
-for _ in $(seq 100); do grep -q ready "$directory/peer-said" && break; sleep 0.05; done
-grep -q ready "$directory/peer-said" || fail "the instrument did not join JACK"
+start_jack_instrument "$peer_program" "$synth" "$directory" 600000 ||
+  fail "the instrument did not join JACK"
 printf '"Flood" F0 7D 10 05 F7\r\n"Bank" F0 7D 10 01 F7\r\n' >"$directory/vostrika.drq"
 
 start_program "$directory" env "JACK_DEFAULT_SERVER=$JACK_DEFAULT_SERVER" \

@@ -13,11 +13,9 @@ peer_program=$2
 [[ -x /usr/bin/jackd ]] || { echo "jackd is not installed (Debian jackd2): left out"; exit 77; }
 
 directory=$(mktemp -d)
-peer_pid=
 finish() {
   cleanup
-  # The instrument leaves JACK before the server ends.
-  [[ -z $peer_pid ]] || { kill "$peer_pid" 2>/dev/null; wait "$peer_pid" 2>/dev/null; }
+  stop_jack_instrument
   stop_jack_server
   rm -rf "$directory"
 }
@@ -27,10 +25,8 @@ start_jack_server "vostrika-e2e-$$" || fail "jackd did not come up"
 synth="e2esynth$$"
 heard="$directory/synth-heard.bin"
 played="$directory/synth-played.bin"
-"$peer_program" "$synth" "$heard" "$played" >"$directory/peer-said" &
-peer_pid=$!
-for _ in $(seq 100); do grep -q ready "$directory/peer-said" && break; sleep 0.05; done
-grep -q ready "$directory/peer-said" || fail "the instrument did not join JACK"
+start_jack_instrument "$peer_program" "$synth" "$directory" ||
+  fail "the instrument did not join JACK"
 
 bank_request='\xF0\x7D\x10\x01\xF7'
 handshake_request='\xF0\x7D\x10\x03\xF7'

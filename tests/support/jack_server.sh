@@ -7,7 +7,14 @@
 #                            started from now on, and waits until a client can connect;
 #                            false when it has not come up within about 10 s
 #   stop_jack_server         ends it
+#   start_jack_instrument PEER NAME DIR [WORDS...]
+#                            starts the test instrument PEER (jack_midi_peer) on that server
+#                            as NAME, recording in DIR/synth-heard.bin what it hears and in
+#                            DIR/synth-played.bin what it plays (WORDS go to it after
+#                            those); false when it has not joined JACK within about 5 s
+#   stop_jack_instrument     ends it; it must leave JACK before the server ends
 JACK_SERVER_PID=
+JACK_INSTRUMENT_PID=
 
 start_jack_server() {
   export JACK_DEFAULT_SERVER=$1
@@ -27,4 +34,24 @@ stop_jack_server() {
   kill "$JACK_SERVER_PID" 2>/dev/null
   wait "$JACK_SERVER_PID" 2>/dev/null
   JACK_SERVER_PID=
+}
+
+start_jack_instrument() {
+  local peer=$1 name=$2 directory=$3
+  shift 3
+  "$peer" "$name" "$directory/synth-heard.bin" "$directory/synth-played.bin" "$@" \
+    >"$directory/peer-said" &
+  JACK_INSTRUMENT_PID=$!
+  for _ in $(seq 100); do
+    grep -q ready "$directory/peer-said" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+stop_jack_instrument() {
+  [[ -n $JACK_INSTRUMENT_PID ]] || return 0
+  kill "$JACK_INSTRUMENT_PID" 2>/dev/null
+  wait "$JACK_INSTRUMENT_PID" 2>/dev/null
+  JACK_INSTRUMENT_PID=
 }
