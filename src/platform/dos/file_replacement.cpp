@@ -1,6 +1,5 @@
 #include "platform/dos/file_replacement.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -244,22 +243,18 @@ void RemoveAbandonedTemporaries(std::string_view directory) {
   std::string asDirectory(directory);
   if (!asDirectory.empty() && asDirectory.back() != '/') asDirectory += '/';
   const std::optional<std::string> resolved = Resolve(asDirectory);
-  if (!resolved) return;
-  DIR* listing = opendir(SystemPath(*resolved).c_str());
-  if (listing == nullptr) return;
-  const int descriptor = dirfd(listing);
-  while (const dirent* entry = readdir(listing)) {
-    const std::optional<pid_t> writer = WriterOf(entry->d_name);
+  const std::optional<std::vector<Entry>> entries = ListDirectory(asDirectory);
+  if (!resolved || !entries) return;
+  for (const Entry& entry : *entries) {
+    const std::optional<pid_t> writer = WriterOf(entry.name);
     // A process that may not be signalled (another user's) still runs: its file stays.
     if (!writer || *writer == getpid() || kill(*writer, 0) == 0 || errno != ESRCH) continue;
+    // The resolved directory ends in '/' or is "". What a write leaves is a plain file,
+    // never a link or a directory.
+    const std::string path = *resolved + entry.name;
     struct stat status {};
-    if (fstatat(descriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(status.st_mode)) {
-      continue;
-    }
-    unlinkat(descriptor, entry->d_name, 0);
+    if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) unlink(path.c_str());
   }
-  closedir(listing);
 }
 
 void SetBeforeNamingForTesting(std::function<void()> hook) {

@@ -26,6 +26,12 @@ constexpr std::array TerminationSignals = {
     SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT,
 };
 
+// The table's signals, then the real-time ones.
+void ForEachTerminationSignal(const std::function<void(int)>& visit) {
+  for (const int signalNumber : TerminationSignals) visit(signalNumber);
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) visit(signalNumber);
+}
+
 extern "C" void OnTerminationSignal(int signalNumber) {
   pendingSignal.store(signalNumber);
 }
@@ -34,10 +40,7 @@ extern "C" void OnTerminationSignal(int signalNumber) {
 sigset_t MainThreadSignals() {
   sigset_t signals;
   sigemptyset(&signals);
-  for (const int signalNumber : TerminationSignals) sigaddset(&signals, signalNumber);
-  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
-    sigaddset(&signals, signalNumber);
-  }
+  ForEachTerminationSignal([&signals](int signalNumber) { sigaddset(&signals, signalNumber); });
   for (const int signalNumber : {SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&signals, signalNumber);
   return signals;
 }
@@ -125,8 +128,7 @@ void InstallTerminationSignals() {
     if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
     sigaction(signalNumber, &action, nullptr);
   };
-  for (const int signalNumber : TerminationSignals) take(signalNumber);
-  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) take(signalNumber);
+  ForEachTerminationSignal(take);
   // A write past the file size limit then fails as on a full disk and is reported so;
   // ending the program would lose the dump in memory as well.
   struct sigaction current {};
