@@ -101,7 +101,7 @@ void DemoInstrument::Receive(std::vector<std::uint8_t>& bytes, std::size_t most)
   StartOnce(now);
   AdvanceTo(now);
   const auto end = arrived_.begin() + static_cast<std::ptrdiff_t>(std::min(most, arrived_.size()));
-  bytes.insert(bytes.end(), arrived_.begin(), end);
+  for (auto waiting = arrived_.begin(); waiting != end; ++waiting) bytes.push_back(waiting->byte);
   arrived_.erase(arrived_.begin(), end);
 }
 
@@ -121,7 +121,8 @@ Instant DemoInstrument::NextInputTime() {
   std::lock_guard lock(mutex_);
   const Instant now = CurrentClock().Now();
   StartOnce(now);
-  if (!arrived_.empty()) return now;
+  // Bytes waiting to be taken came when they came, however long ago.
+  if (!arrived_.empty()) return arrived_.front().at;
   NextByte next{};
   return PeekNext(next) ? next.at : Instant::max();
 }
@@ -196,12 +197,12 @@ void DemoInstrument::AdvanceTo(Instant now) {
     wireFreeAt_ = next.at;
     ++bytesDelivered_;
     if (next.sensing) {
-      arrived_.push_back(ActiveSensing);
+      arrived_.push_back({ActiveSensing, next.at});
       nextSensingAt_ = next.at - ByteTime() + DemoActiveSensingInterval;
       continue;
     }
     Answer& answer = answers_.front();
-    arrived_.push_back(answer.bytes[answer.sent++]);
+    arrived_.push_back({answer.bytes[answer.sent++], next.at});
     if (answer.sent < answer.bytes.size()) continue;
     if (answer.awaitsAcknowledge && !handshakeRemaining_.empty()) {
       awaitingAcknowledge_ = true;

@@ -166,7 +166,12 @@ class DemoInstrument final : public MidiLink {
 
   Instant wireFreeAt_{0};
   Instant nextSensingAt_{0};
-  std::deque<std::uint8_t> arrived_;  // at the interface's side, not yet taken
+  // At the interface's side, not yet taken, with when each came off the wire.
+  struct ArrivedByte {
+    std::uint8_t byte;
+    Instant at;
+  };
+  std::deque<ArrivedByte> arrived_;
   std::uint64_t bytesDelivered_ = 0;
 };
 

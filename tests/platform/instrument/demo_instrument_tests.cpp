@@ -247,6 +247,21 @@ TEST_F(DemoInstrumentTest, TheFastSettingHasEveryByteReadyAtOnce) {
   EXPECT_EQ(arrivals.back().at, DemoReplyLatency);
 }
 
+// An interface that looks seldom (a receive gathering its input) finds the bytes that
+// waited dated when they came off the wire, not when it looked: the interface dates what
+// it takes from there, and would otherwise hold the rest back as not yet arrived.
+TEST_F(DemoInstrumentTest, BytesNotYetTakenKeepTheTimeTheyArrived) {
+  DemoInstrument& demo = Opened("demo:quiet");
+  Send(demo, BankRequest);
+  const Instant firstArrival = clock.Now() + DemoReplyLatency + WireByteTime;
+  clock.Advance(200ms);
+  EXPECT_EQ(demo.NextInputTime(), firstArrival);
+  Bytes taken;
+  demo.Receive(taken, 100);
+  ASSERT_EQ(taken.size(), 100u);
+  EXPECT_EQ(demo.NextInputTime(), firstArrival + WireByteTime * 100);
+}
+
 TEST_F(DemoInstrumentTest, TheProgramsDemoKeepsNothingOfWhatItHears) {
   DemoInstrument& demo = Opened("demo");
   // A dump sent back still reaches its voices; only the record of the bytes is not kept.
