@@ -40,8 +40,9 @@ bool TryAgain(int error) {
 // A write to a FIFO whose reader went away fails with EPIPE instead of raising SIGPIPE:
 // the signal is held back for the write in this thread and taken back unless it was
 // pending before (the way libraries that write to pipes do it). `sentAt`: when the byte
-// left, from the write alone (SentByteTime).
-ssize_t WriteHoldingSigpipe(int descriptor, const std::uint8_t& byte, Instant& sentAt) {
+// left, from the times around the write alone.
+ssize_t WriteHoldingSigpipe(int descriptor, const std::uint8_t& byte, DepartureTimes& departures,
+                            Instant& sentAt) {
   sigset_t pipeOnly;
   sigemptyset(&pipeOnly);
   sigaddset(&pipeOnly, SIGPIPE);
@@ -53,7 +54,7 @@ ssize_t WriteHoldingSigpipe(int descriptor, const std::uint8_t& byte, Instant& s
   const Instant writeBegan = CurrentClock().Now();
   const ssize_t written = write(descriptor, &byte, 1);
   const int writeError = errno;
-  sentAt = SentByteTime(writeBegan, CurrentClock().Now());
+  sentAt = departures.Of(writeBegan, CurrentClock().Now());
   if (written < 0 && writeError == EPIPE && !pendingBefore) {
     const timespec now{0, 0};
     sigtimedwait(&pipeOnly, nullptr, &now);
@@ -121,7 +122,7 @@ DevicePathLink::~DevicePathLink() {
 
 bool DevicePathLink::Send(std::uint8_t byte) {
   if (!connected_.load()) return false;
-  const ssize_t written = WriteHoldingSigpipe(descriptor_, byte, lastSendTime_);
+  const ssize_t written = WriteHoldingSigpipe(descriptor_, byte, departures_, lastSendTime_);
   if (written == 1) return true;
   // A full buffer (a peer that does not read) refuses for now; anything else is final.
   if (written < 0 && !TryAgain(errno)) Lost();

@@ -58,6 +58,7 @@ class DevicePathLink final : public MidiLink {
   bool carriesInput_;
   std::optional<termios> savedTerminal_;
   std::atomic<bool> connected_{true};
+  DepartureTimes departures_;
   Instant lastSendTime_{0};
 };
 

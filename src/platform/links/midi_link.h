@@ -14,16 +14,26 @@
 
 namespace vostrika::platform {
 
-// When a byte that one system call handed on left, for LastSendTime: as the call began,
-// so that the system's work on it is not counted; but no sooner than `SentByteSlack`
-// before the call ended, for a call that took longer (the thread held up on its way
-// in, as a busy machine does to it now and then), so that bytes paced from these times
-// reach the system never closer together than their pause less the slack. The two
-// times are read right around the call, which alone is between them.
+// When the bytes that a link hands to the system one call each left, for LastSendTime.
+// A byte reaches the system somewhere inside its call. A call on time reaches it at
+// once, so the time the call began counts, and the system's work on the byte does not.
+// A call that took longer than the shortest seen so far by more than `SentByteSlack`
+// was held up on its way in (as a busy machine does to a thread now and then), and its
+// byte counts as gone no sooner than that shortest call before the call ended; so bytes
+// paced from these times reach the system never closer together than their pause less
+// the slack. The two times are read right around the call, which alone is between them.
 inline constexpr Instant SentByteSlack = std::chrono::microseconds(10);
-inline Instant SentByteTime(Instant callBegan, Instant callEnded) {
-  return std::max(callBegan, callEnded - SentByteSlack);
-}
+
+class DepartureTimes {
+ public:
+  Instant Of(Instant callBegan, Instant callEnded) {
+    shortestCall_ = std::min(shortestCall_, callEnded - callBegan);
+    return std::max(callBegan, callEnded - shortestCall_ - SentByteSlack);
+  }
+
+ private:
+  Instant shortestCall_ = Instant::max();
+};
 
 class MidiLink {
  public:
@@ -32,7 +42,7 @@ class MidiLink {
   // interface keeps it and offers it again.
   virtual bool Send(std::uint8_t byte) = 0;
   // For a link that hands each byte to the system as it takes it: when it did so with
-  // the byte Send took last (SentByteTime). Nothing for other links: their bytes leave
+  // the byte Send took last (DepartureTimes). Nothing for other links: their bytes leave
   // when Send returns.
   virtual std::optional<Instant> LastSendTime() { return std::nullopt; }
   // Appends at most `most` of the bytes that have arrived from MIDI IN, without

@@ -169,7 +169,7 @@ bool RawMidiLink::Send(std::uint8_t byte) {
   if (!OutputTaken()) return false;
   const Instant callBegan = CurrentClock().Now();
   const ssize_t written = snd_rawmidi_write(output_, &byte, 1);
-  lastSendTime_ = SentByteTime(callBegan, CurrentClock().Now());
+  lastSendTime_ = departures_.Of(callBegan, CurrentClock().Now());
   if (written == 1) return true;
   // A full buffer refuses for now; anything else is final.
   if (written < 0 && written != -EAGAIN && written != -EINTR) Lost();

@@ -96,6 +96,7 @@ class RawMidiLink final : public MidiLink {
   PendingBytes readAhead_;
   std::atomic<bool> connected_{true};
   std::atomic<std::uint64_t> inputLosses_{0};
+  DepartureTimes departures_;
   Instant lastSendTime_{0};
 };
 

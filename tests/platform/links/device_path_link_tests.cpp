@@ -168,32 +168,35 @@ TEST_F(DevicePathLinkTest, InterruptEndsAWaitInProgressOrTheNextOne) {
 // A link that hands each byte to the system notes when it left for the pacing: bytes
 // paced 1 ms from those times reach the system (the moment inside each call where the
 // byte goes) never closer together than the pause less the slack, however long the
-// thread was held up on its way into a call, and a call on time costs the schedule
-// nothing.
-TEST(SentByteTime, PacedBytesReachTheSystemNoCloserThanThePauseLessTheSlack) {
+// thread was held up on its way into a call; and calls that take as long as the system
+// takes for a byte (here 15 us) cost the schedule nothing.
+TEST(DepartureTimes, PacedBytesReachTheSystemNoCloserThanThePauseLessTheSlack) {
+  using std::chrono::microseconds;
   const Instant pause = Milliseconds(1);
   const struct {
     const char* what;
-    Instant heldUp;   // from the call's start to the byte reaching the system
-    Instant syscall;  // from there to the call's end
+    Instant heldUp;  // from the call's start to the byte reaching the system
+    Instant work;    // from there to the call's end
   } calls[] = {
-      {"on time", std::chrono::microseconds(1), std::chrono::microseconds(3)},
-      {"held up 40 us", std::chrono::microseconds(40), std::chrono::microseconds(3)},
-      {"on time", std::chrono::microseconds(1), std::chrono::microseconds(3)},
-      {"a slow call", std::chrono::microseconds(1), std::chrono::microseconds(200)},
-      {"held up 2 ms", Milliseconds(2), std::chrono::microseconds(3)},
-      {"on time", std::chrono::microseconds(1), std::chrono::microseconds(3)},
+      {"on time", microseconds(1), microseconds(14)},
+      {"held up 40 us", microseconds(40), microseconds(14)},
+      {"on time", microseconds(1), microseconds(14)},
+      {"the system slower", microseconds(1), microseconds(200)},
+      {"on time", microseconds(1), microseconds(18)},
+      {"held up 2 ms", Milliseconds(2), microseconds(14)},
+      {"on time", microseconds(1), microseconds(14)},
   };
+  DepartureTimes departures;
   Instant callBegan{0};
   Instant lastReached{0};
   for (std::size_t i = 0; i < std::size(calls); ++i) {
     SCOPED_TRACE(calls[i].what);
     const Instant reached = callBegan + calls[i].heldUp;
-    const Instant left = SentByteTime(callBegan, reached + calls[i].syscall);
+    const Instant left = departures.Of(callBegan, reached + calls[i].work);
     if (i > 0) {
       EXPECT_GE(reached - lastReached, pause - SentByteSlack);
     }
-    if (calls[i].heldUp + calls[i].syscall <= SentByteSlack) {
+    if (calls[i].heldUp == microseconds(1) && calls[i].work <= microseconds(18)) {
       EXPECT_EQ(left, callBegan) << "a call on time: its start";
     }
     lastReached = reached;
