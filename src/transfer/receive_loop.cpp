@@ -81,14 +81,19 @@ void PauseForSlowStream(StreamWatch& watch) {
   NoteArrivals(watch);
   // The newest byte came in by now, so the pause is 10 ms at most.
   platform::Instant end = watch.lastArrival + platform::Milliseconds(FewBytesPauseMs);
+  bool answersAnEnd = false;
   if (settings::Settings.AckEnabled) {
-    if (const std::optional<platform::Instant> due = NextEndDue(watch)) end = std::min(end, *due);
+    if (const std::optional<platform::Instant> due = NextEndDue(watch); due && *due <= end) {
+      end = *due;
+      answersAnEnd = true;
+    }
   }
   if (end <= watch.passed) return;
   // One wake-up: bytes that arrive meanwhile are either ten or more when it ends, or
-  // earn the next pause, which runs from them.
+  // earn the next pause, which runs from them. A pause that ends in an acknowledge is
+  // waited out to the microsecond, as a send's pauses are.
   const platform::Instant now = platform::Now();
-  if (now < end) platform::DelayUntil(end);
+  if (now < end) answersAnEnd ? platform::DelayUntilExactly(end) : platform::DelayUntil(end);
   watch.passed = std::max(now, end);
 }
 
@@ -129,7 +134,9 @@ std::optional<ReceiveEnd> CopyNextByte(StreamWatch& watch, const ReceiveWatchRec
   if (byte == sysex::midi::EndOfExclusive) {
     if (settings::Settings.AckEnabled) {
       const platform::Instant due = NextEndDue(watch).value_or(platform::Instant{0});
-      if (platform::Now() < due) platform::DelayUntil(due);
+      // Waited out to the microsecond, as a send's pauses are: a wake-up's lateness
+      // would add to every block's answer.
+      if (platform::Now() < due) platform::DelayUntilExactly(due);
       SendAcknowledge();
     }
     ++watch.endsCopied;
@@ -220,9 +227,10 @@ std::string_view ReceiveEndText(ReceiveEnd end) {
 }
 
 ReceiveEnd RunReceiveLoop(const ReceiveWatchRecord& face) {
-  // An acknowledge after each F7 or a silence needs each byte as it comes; otherwise
-  // the input may gather below the ring about as long as the loop's own pause.
-  platform::SetInputGathering(settings::Settings.AckEnabled ? platform::PromptInputGathering
+  // An acknowledge after each F7 is timed from when the F7 came in, so the input is
+  // taken as it comes; otherwise it may gather below the ring about as long as the
+  // loop's own pause.
+  platform::SetInputGathering(settings::Settings.AckEnabled ? platform::InputAsItComes
                                                             : platform::LeisurelyInputGathering);
   const ReceiveEnd end = CopyUntilEnd(face);
   platform::SetInputGathering(platform::PromptInputGathering);

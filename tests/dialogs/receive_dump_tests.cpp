@@ -112,6 +112,14 @@ TEST(ReceiveDump, TheHandshakeBankCompletesOnlyWithTheAcknowledgeOn) {
   }
 }
 
+// An instrument sending at the wire's pace: byte k reaches the interface at
+// `first` + k x 320 us, as it comes off the instrument's wire.
+void PlayAtTheWiresPace(platform::ScriptedLink& link, Instant first, const Bytes& bytes) {
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    link.Play(first + platform::mpu401::WireByteTime * static_cast<std::int64_t>(k), {bytes[k]});
+  }
+}
+
 // Behind a slow stream the loop pauses 10 ms when fewer than ten bytes wait; once the
 // instrument stops (it waits for its acknowledge), the last bytes of the block are taken
 // at once, so the acknowledge follows the F7 by one pause, however long the block.
@@ -132,7 +140,7 @@ TEST(ReceiveDump, TheEndOfABlockIsAcknowledgedOnePauseAfterItsF7Arrived) {
     TransferHost t(false);
     settings::Settings.AckEnabled = true;
     settings::Settings.AckCommand = "F6";
-    t.host.link.Play(200ms, c.message);
+    PlayAtTheWiresPace(t.host.link, 200ms, c.message);
     t.host.input.Key(Enter).Key('x', 1s).Key(Escape, 2s);
     dialogs::ReceiveDump();
     EXPECT_EQ(TransferHost::Dump(), c.message);
@@ -143,8 +151,7 @@ TEST(ReceiveDump, TheEndOfABlockIsAcknowledgedOnePauseAfterItsF7Arrived) {
 
 // An F7 inside a stream that goes on is answered one pause after it came in, as one
 // at the end of a block is: the loop, which runs up to a pause behind such a stream,
-// neither answers it sooner nor later. The peer sends at the wire's pace, so byte k
-// comes off the wire at 200 ms + k x 320 us.
+// neither answers it sooner nor later.
 TEST(ReceiveDump, AnF7InsideAStreamIsAcknowledgedOnePauseAfterItCameIn) {
   const Bytes voice = platform::DemoVoiceMessage(3, platform::FactoryVoice(3));
   const struct {
@@ -169,7 +176,7 @@ TEST(ReceiveDump, AnF7InsideAStreamIsAcknowledgedOnePauseAfterItCameIn) {
     Bytes stream;
     for (int i = 0; i < 24; ++i)
       stream.insert(stream.end(), c.messageShape.begin(), c.messageShape.end());
-    t.host.link.Play(200ms, stream);
+    PlayAtTheWiresPace(t.host.link, 200ms, stream);
     t.host.input.Key(Enter).Key('x', 2s).Key(Escape, 3s);
     dialogs::ReceiveDump();
     EXPECT_EQ(TransferHost::Dump(), stream);

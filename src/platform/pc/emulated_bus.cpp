@@ -150,6 +150,10 @@ void EmulatedBus::WaitForLinkInput(Instant deadline) {
   WithDevice([&] { linkLookedAt_ = std::max(linkLookedAt_, CurrentClock().Now()); });
 }
 
+Instant EmulatedBus::WireClearTime() {
+  return WithDevice([&] { return device_.WireClearTime(); });
+}
+
 bool EmulatedBus::TakesLinkInput() {
   return WithDevice([&] { return device_.WireRoom() > 0; });
 }

@@ -62,6 +62,9 @@ class EmulatedBus final : public IoBus {
   PumpResult PumpAsInterrupt(Instant now);
   // When Pump next has input to deliver; Instant::max() when nothing is scheduled.
   Instant NextEventTime();
+  // When what is on the interface's wire has all come off it; Instant::min() when
+  // nothing is.
+  Instant WireClearTime();
   // Whether the interface takes input from the link now; while it does not, the
   // link's input need not be waited for.
   bool TakesLinkInput();

@@ -41,14 +41,18 @@ void InterruptThread::Run() {
   Instant gatherUntil{0};
   bool flowing = false;
   while (!stopping_.load()) {
-    if (flowing) {
+    if (flowing && gatherUntil > clock.Now()) {
       // Input came at the last look: more gathers in the link meanwhile, and is taken
       // all at once.
       WaitUntil(gatherUntil, false);
     } else {
       const Instant now = clock.Now();
       const Instant lookAgain = now + (bus_.OutputWaiting() ? OutputRetryInterval : IdleInterval);
-      const Instant deadline = std::min(bus_.NextEventTime(), lookAgain);
+      Instant next = bus_.NextEventTime();
+      // Input taken as it comes is handed over as it came in: what one look found
+      // leaves the interface's wire together, at one wake-up.
+      if (bus_.InputGathering() == InputAsItComes) next = std::max(next, bus_.WireClearTime());
+      const Instant deadline = std::min(next, lookAgain);
       // A link whose input the interface has no room for would end the wait at once.
       if (deadline > now) WaitUntil(deadline, bus_.TakesLinkInput());
     }

@@ -7,7 +7,9 @@
 // has room for it), a byte due off the wire, output the link refused. Input that
 // keeps coming is taken a few milliseconds' worth at a time rather than byte by byte
 // (the bus's input gathering), so a receive at the wire rate costs a few hundred
-// wake-ups a second, not thousands.
+// wake-ups a second, not thousands; while a receive answers each block it is taken as
+// it comes instead, a piece as the system hands it on, so that each byte is known to
+// have come in when it was found.
 #pragma once
 
 #include <atomic>

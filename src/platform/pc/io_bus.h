@@ -47,11 +47,14 @@ class IoBus {
   virtual void SetInputGathering(Instant) {}
 };
 
-// The gathering when something waits on input's timing (the acknowledge after a block,
-// a time-out), and when nothing does: a receive without acknowledges looks at its input
-// no more often (see its loop). A fifth of a second is as soon as a counter needs to
-// move or a key to end a receive, and a stream at the wire rate then costs five
-// wake-ups a second of each thread.
+// The gathering: none while a receive answers each block, whose acknowledge is timed
+// from when the block's F7 came in (the interrupt side then looks at the link as soon
+// as it has input, at one wake-up for each piece the system hands on); 2 ms elsewhere,
+// while a time-out may wait on input; and when nothing does, a receive without
+// acknowledges looks at its input no more often (see its loop). A fifth of a second is
+// as soon as a counter needs to move or a key to end a receive, and a stream at the
+// wire rate then costs five wake-ups a second of each thread.
+inline constexpr Instant InputAsItComes{0};
 inline constexpr Instant PromptInputGathering = Milliseconds(2);
 inline constexpr Instant LeisurelyInputGathering = Milliseconds(200);
 

@@ -40,7 +40,7 @@ std::uint8_t Device::ReadData() {
   // An empty queue leaves the last byte in the data latch.
   if (!input_.empty()) {
     dataLatch_ = input_.front().value;
-    lastReadArrival_ = std::max(lastReadArrival_, input_.front().due);
+    lastReadArrival_ = std::max(lastReadArrival_, input_.front().arrival);
     input_.pop_front();
     ++bytesTaken_;
   }
@@ -80,7 +80,8 @@ void Device::PlaceAcknowledge() {
   if (faults_.acknowledgesMissing) return;
   // An acknowledge did not come over the wire: it leaves the arrival of the last MIDI
   // byte read as it was.
-  if (input_.size() < InputQueueCapacity) input_.push_back({Acknowledge, NoWireByteYet});
+  if (input_.size() < InputQueueCapacity)
+    input_.push_back({Acknowledge, NoWireByteYet, NoWireByteYet});
 }
 
 void Device::Hear(std::span<const std::uint8_t> bytes, Instant now, Instant arrivedAfter) {
@@ -94,7 +95,7 @@ void Device::Hear(std::span<const std::uint8_t> bytes, Instant now, Instant arri
     }
     const Instant due =
         faults_.inputFasterThanWire ? now : std::max(soonest, lastWireDue_ + WireByteTime);
-    wire_.push_back({value, due});
+    wire_.push_back({value, due, std::min(due, now)});
     lastWireDue_ = due;
     soonest = due + WireByteTime;
   }

@@ -100,6 +100,8 @@ class Device {
   bool Tick(Instant now);
   // When Tick next has a byte to move; Instant::max() when the wire is idle.
   Instant NextWireTime() const;
+  // When the wire's last byte comes off it; Instant::min() when the wire is idle.
+  Instant WireClearTime() const { return wire_.empty() ? Instant::min() : lastWireDue_; }
   // The oldest byte for MIDI OUT, and its removal once the link has taken it.
   std::optional<std::uint8_t> PeekOutput() const {
     if (output_.empty()) return std::nullopt;
@@ -110,8 +112,8 @@ class Device {
   }
 
   bool InterruptLine() const { return !faults_.dead && !input_.empty(); }
-  // When the newest MIDI byte that a data port read took came off the wire: the time
-  // its interrupt was raised, however late the handler ran.
+  // When the newest MIDI byte that a data port read took came in (see WireByte),
+  // however late the handler ran.
   Instant LastReadArrival() const { return lastReadArrival_; }
   Mode CurrentMode() const { return mode_; }
   // Data port reads that took a byte out of the input queue, since power-on.
@@ -126,10 +128,14 @@ class Device {
   Settings& CurrentSettings() { return settings_; }
 
  private:
-  // A byte on the wire and when it has come off it.
+  // A byte on the wire, when it has come off it, and when it came in: as it came off
+  // the wire, or when the interface found it below, if that was sooner. A link hands
+  // over bytes that reached the machine together (a USB packet, a terminal's read) at
+  // once; the wire spreads them out, but they were in by the look that found them.
   struct WireByte {
     std::uint8_t value;
     Instant due;
+    Instant arrival;
   };
 
   std::uint8_t ReadStatus();

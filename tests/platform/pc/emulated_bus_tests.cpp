@@ -114,9 +114,8 @@ TEST_F(EmulatedBusTest, AMaskedLineLeavesTheInputWaitingInTheInterfaceUntilUnmas
       handlerRecord.deliveries,
       (std::vector<Delivery>{{1, Milliseconds(5)}, {2, Milliseconds(5)}, {3, Milliseconds(5)}}));
   EXPECT_FALSE(host.Device().InterruptLine());
-  // Taken late, the bytes still tell when they came: the newest off the wire at 1 ms
-  // and two byte times.
-  EXPECT_EQ(host.bus.InputArrival(), Milliseconds(1) + 2 * mpu401::WireByteTime);
+  // Taken late, the bytes still tell when they came: at 1 ms, all three together.
+  EXPECT_EQ(host.bus.InputArrival(), Milliseconds(1));
 }
 
 TEST_F(EmulatedBusTest, WithoutEndOfInterruptTheLineStaysInServiceAndNothingMoreArrives) {

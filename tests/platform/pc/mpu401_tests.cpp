@@ -142,6 +142,39 @@ TEST(Mpu401, TheWireSpacesBytesHeardTogetherByOneByteTime) {
   EXPECT_EQ(device.NextWireTime(), Instant::max());
 }
 
+// The wire spaces bytes found together, but they came in by the look that found them
+// (a USB packet, one read of a terminal): that is their arrival, the time an
+// acknowledge counts from. Bytes found after a gathering came in at the wire's pace
+// since the look before, as they came off the wire.
+TEST(Mpu401, BytesComeInWhenFoundOrAsTheWireBringsThemIfThatIsSooner) {
+  const Instant lookBefore = Start;
+  const Instant found = Start + Milliseconds(2);
+  const struct {
+    const char* what;
+    Instant arrivedAfter;
+    std::vector<Instant> arrivals;
+  } cases[] = {
+      {"found as they came", found, {found, found, found}},
+      {"found after a gathering",
+       lookBefore,
+       {lookBefore, lookBefore + WireByteTime, lookBefore + 2 * WireByteTime}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Device device;
+    EnterUartMode(device);
+    device.Hear(std::vector<std::uint8_t>{1, 2, 0xF7}, found, c.arrivedAfter);
+    std::vector<Instant> arrivals;
+    for (Instant t = found; t < found + Milliseconds(2); t += std::chrono::microseconds(10)) {
+      while (device.Tick(t)) {
+        device.Read(DataPort);
+        arrivals.push_back(device.LastReadArrival());
+      }
+    }
+    EXPECT_EQ(arrivals, c.arrivals);
+  }
+}
+
 // A link is read now and then: bytes that came in at the wire's pace meanwhile have
 // taken their wire time already, while a burst faster than the wire has not.
 TEST(Mpu401, BytesThatWaitedInTheLinkAreNotSpacedAgainButABurstIs) {
