@@ -25,9 +25,9 @@ namespace {
 // hands it over a gathering at a time: the loop then takes it as it comes, unpaused.
 constexpr std::uint16_t FewBytesWaiting = 10;
 constexpr int FewBytesPauseMs = 10;
-// A pass that finds no input waits for some (it wakes at once when a byte arrives) and
-// counts the milliseconds it waited as idle passes, so the time-out count counts about
-// milliseconds. It waits up to 10 ms, or up to the next time-out acknowledge when that
+// A pass that finds no input waits for some (it wakes at once when a byte arrives); the
+// idle passes count the milliseconds since the input stopped, so the time-out count
+// counts milliseconds. It waits up to 10 ms, or up to the next time-out acknowledge when that
 // is nearer, so a receive that waits costs next to no processor time. Without
 // acknowledges nothing waits on the input's timing: the input gathers below the ring
 // for a fifth of a second at a time, and a pass waits a little longer than that, so
@@ -158,23 +158,30 @@ std::optional<ReceiveEnd> CopyWaitingBytes(StreamWatch& watch, const ReceiveWatc
   return std::nullopt;
 }
 
-int IdleWaitMs(std::int32_t idlePasses) {
-  if (!settings::Settings.AckEnabled) return LeisurelyIdleWaitMs;
-  if (!settings::Settings.UseTimeOut) return LongestIdleWaitMs;
-  const std::int32_t untilTimeOut = settings::Settings.TimeOutCount + 1 - idlePasses;
-  return static_cast<int>(std::clamp(untilTimeOut, 1, LongestIdleWaitMs));
+// When a pass that found no input stops waiting for some: up to 10 ms after it began (a
+// fifth of a second and more without acknowledges), or at the time-out acknowledge when
+// that is nearer, the idle time's start and the count's milliseconds after it; a wait
+// lasts a millisecond at least.
+platform::Instant IdleWaitEnd(platform::Instant waitStart, platform::Instant idleSince) {
+  if (!settings::Settings.AckEnabled)
+    return waitStart + platform::Milliseconds(LeisurelyIdleWaitMs);
+  const platform::Instant longest = waitStart + platform::Milliseconds(LongestIdleWaitMs);
+  if (!settings::Settings.UseTimeOut) return longest;
+  const platform::Instant timeOut =
+      idleSince + platform::Milliseconds(settings::Settings.TimeOutCount + 1);
+  return std::clamp(timeOut, waitStart + platform::Milliseconds(1), longest);
 }
 
-// Whole milliseconds since `start`, rounded up, at least 1: one idle pass or more.
+// Whole milliseconds since `start`, rounded down.
 std::int32_t MillisecondsSince(platform::Instant start) {
   const auto elapsed = platform::Now() - start;
-  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(elapsed).count();
-  return static_cast<std::int32_t>(std::max<std::int64_t>(ms, 1));
+  return static_cast<std::int32_t>(std::chrono::floor<std::chrono::milliseconds>(elapsed).count());
 }
 
 // Copies until the watcher stops the receive or the dump cannot be kept.
 ReceiveEnd CopyUntilEnd(const ReceiveWatchRecord& face) {
   std::int32_t idlePasses = 0;
+  platform::Instant idleSince{0};  // the start of the first idle pass since a byte or an ack
   StreamWatch watch;
   for (;;) {
     // Taken before the ring is looked at: a byte stored after the look ends the wait.
@@ -193,12 +200,17 @@ ReceiveEnd CopyUntilEnd(const ReceiveWatchRecord& face) {
         return ReceiveEnd::HungUp;
       }
       const platform::Instant waitStart = platform::Now();
-      platform::Instant waitEnd = waitStart + platform::Milliseconds(IdleWaitMs(idlePasses));
+      if (idlePasses == 0) idleSince = waitStart;
+      platform::Instant waitEnd = IdleWaitEnd(waitStart, idleSince);
       if (face.askBy) waitEnd = std::min(waitEnd, face.askBy());
       platform::WaitForInputUntil(waitEnd, inputMark);
       NoteArrivals(watch);
-      // A wait that input cut short counts only the milliseconds it lasted.
-      if (settings::Settings.UseTimeOut) idlePasses += MillisecondsSince(waitStart);
+      // The idle passes are the whole milliseconds since the idle time began, one a pass
+      // at least: counted from that one start, the lateness of each wake-up does not add
+      // up, and a wait that input cut short counts only the time it lasted.
+      if (settings::Settings.UseTimeOut) {
+        idlePasses = std::max(idlePasses + 1, MillisecondsSince(idleSince));
+      }
     }
     if (settings::Settings.AckEnabled && idlePasses > settings::Settings.TimeOutCount) {
       SendAcknowledge();

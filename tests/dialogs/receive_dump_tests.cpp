@@ -252,6 +252,30 @@ TEST(ReceiveDump, TimeOutAcknowledgesCountIdlePassesOfAboutAMillisecond) {
   }
 }
 
+// On a real machine every wake-up comes a little late; the count still runs from the
+// start of the idle time, so a time-out acknowledge keeps its time (here count 100:
+// 101 ms after the input stopped, and the acknowledge's own millisecond), however many
+// waits the idle time took.
+TEST(ReceiveDump, TimeOutAcknowledgesKeepTheirTimeWhenWakeUpsComeLate) {
+  TransferHost t(true, {.activeSensing = false});
+  t.host.clock.SetLateWakeUps(150us);
+  settings::Settings.UseTimeOut = true;
+  settings::Settings.AckEnabled = true;
+  settings::Settings.TimeOutCount = 100;
+  settings::Settings.AckCommand = "F6";
+  t.host.input.Key(Enter, 50ms).Key('x', 400ms);
+  dialogs::ReceiveDump();
+  std::vector<Instant> acknowledged;
+  for (const auto& heard : t.demo->Heard()) acknowledged.push_back(heard.at);
+  ASSERT_EQ(acknowledged.size(), 3u);
+  EXPECT_GE(acknowledged[0], 151ms);
+  EXPECT_LE(acknowledged[0], 151ms + 300us);
+  for (std::size_t i = 1; i < acknowledged.size(); ++i) {
+    EXPECT_GE(acknowledged[i] - acknowledged[i - 1], 102ms) << "acknowledge " << i;
+    EXPECT_LE(acknowledged[i] - acknowledged[i - 1], 102ms + 500us) << "acknowledge " << i;
+  }
+}
+
 TEST(ReceiveDump, AKeyBeforeAnyByteEndsItWithoutASave) {
   TransferHost t(true, {.activeSensing = false});
   t.host.input.Key(Enter).Key('x');

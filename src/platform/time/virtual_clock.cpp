@@ -32,6 +32,7 @@ void VirtualClock::WaitForInputUntil(Instant deadline, std::uint64_t mark) {
     if (next <= now_) next = now_ + std::chrono::microseconds(1);
     MoveTo(std::min(next, deadline));
   }
+  if (inputDeliveries_ == mark && lateness_ > Instant{0}) MoveTo(deadline + lateness_);
 }
 
 std::int64_t VirtualClock::TimeOfDayMs() {

@@ -36,6 +36,9 @@ class VirtualClock final : public Clock {
   void SetHorizon(Instant horizon) { horizon_ = horizon; }
   // Moves time on by `span` without the program waiting (a test's own step).
   void Advance(Instant span) { SleepUntil(now_ + span); }
+  // A wait for input that runs out ends `lateness` after its deadline, as a wake-up on
+  // a real machine comes a little late.
+  void SetLateWakeUps(Instant lateness) { lateness_ = lateness; }
 
  private:
   void MoveTo(Instant time);
@@ -44,6 +47,7 @@ class VirtualClock final : public Clock {
   Instant horizon_ = std::chrono::hours(24);
   std::uint64_t inputDeliveries_ = 0;
   Instant lastInput_{0};
+  Instant lateness_{0};
   Machine machine_;
 };
 
