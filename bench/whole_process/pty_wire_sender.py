@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Two pseudo-terminals in raw mode fed the same stream of exclusive messages at the MIDI
-wire rate (three bytes every 960 us): the program reads one, its peer (cat) the other, so
-the whole-process figures compare what each costs on the same stream. Prints the two
-terminals' paths on one line, then sends until it is ended."""
+"""Three pseudo-terminals in raw mode fed the same stream of exclusive messages at the MIDI
+wire rate (three bytes every 960 us): the program reads one, its peers (cat, a blocking
+reader) the others, so the whole-process figures compare what each costs on the same
+stream. Prints the terminals' paths on one line, then sends until it is ended."""
 import os
 import pty
 import sys
@@ -22,7 +22,7 @@ def stream():
 
 
 def main():
-    ends = [pty.openpty() for _ in range(2)]
+    ends = [pty.openpty() for _ in range(3)]
     for _, follower in ends:
         tty.setraw(follower)
     print(" ".join(os.ttyname(follower) for _, follower in ends), flush=True)

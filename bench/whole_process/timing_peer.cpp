@@ -10,6 +10,9 @@
 //       in milliseconds from writing the F7 to reading the acknowledge's first byte
 //   timing_peer drain
 //       reads whatever comes, until it is ended
+//   timing_peer read PATH
+//       reads PATH with a blocking read of up to 4 KB at a time, until it is ended: the
+//       least a program that takes a stream can cost
 //   timing_peer bank FILE MESSAGES
 //       writes MESSAGES exclusive messages of 71 bytes to FILE (a bank to send)
 //   timing_peer naive PATH FILE BLOCK_DELAY_MS
@@ -182,6 +185,15 @@ int Drain() {
   return 0;
 }
 
+int Read(const std::string& path) {
+  const int device = open(path.c_str(), O_RDONLY | O_NOCTTY);
+  if (device < 0) return 1;
+  std::uint8_t chunk[4096];
+  while (read(device, chunk, sizeof chunk) > 0) {
+  }
+  return 0;
+}
+
 int Bank(const std::string& path, int messages) {
   std::ofstream out(path, std::ios::binary);
   for (int i = 0; i < messages; ++i) {
@@ -251,6 +263,7 @@ int main(int argc, char** argv) {
     return Acknowledge(words[1], std::stoi(words[2]));
   }
   if (words.size() == 1 && words[0] == "drain") return Drain();
+  if (words.size() == 2 && words[0] == "read") return Read(words[1]);
   if (words.size() == 3 && words[0] == "bank") return Bank(words[1], std::stoi(words[2]));
   if (words.size() == 4 && words[0] == "naive") {
     return Naive(words[1], words[2], std::stoi(words[3]));
