@@ -36,44 +36,49 @@ constexpr std::size_t ReplyMakerIdAt = 5;
 
 using MakerId = std::vector<std::uint8_t>;
 
-std::vector<std::uint8_t> ReceivedBytes() {
+// An entry of vostrika.drq by its pick-list number, with the bytes its request sends.
+struct RequestEntryRecord {
+  int number = 0;
+  std::string name;
   std::vector<std::uint8_t> bytes;
-  for (const auto piece : store::ChainPieces())
-    bytes.insert(bytes.end(), piece.begin(), piece.end());
-  return bytes;
-}
+};
 
-// The pick-list numbers and names of the entries of vostrika.drq whose request, its
-// prompts answered 0, begins with F0 and the maker's ID. None without a request file.
-std::vector<std::pair<int, std::string>> RequestEntriesOf(const MakerId& id) {
-  std::vector<std::pair<int, std::string>> found;
-  if (!platform::dosfs::FileExists(transfer::RequestFileName)) return found;
+// The entries of vostrika.drq that send something, their prompts answered 0, read once
+// for every reply. None without a request file.
+std::vector<RequestEntryRecord> RequestEntries() {
+  std::vector<RequestEntryRecord> entries;
+  if (!platform::dosfs::FileExists(transfer::RequestFileName)) return entries;
   std::string error;
   const std::optional<transfer::RequestListRecord> list = transfer::ReadRequestList(error);
-  if (!list) return found;
+  if (!list) return entries;
   // Number 1 of the pick list is the panel dump, which sends nothing.
   for (int number = 2; number <= list->count; ++number) {
-    const std::optional<std::string> line = transfer::ReadEntryLine(number - 1, error);
-    if (!line) continue;
-    const transfer::CompileResult compiled =
-        transfer::CompileRequest(transfer::RequestWords(*line), [](std::string_view) { return 0; });
+    const auto slot = static_cast<std::size_t>(number - 1);
+    const transfer::CompileResult compiled = transfer::CompileRequest(
+        transfer::RequestWords(list->lines[slot]), [](std::string_view) { return 0; });
     if (compiled.outcome != transfer::CompileOutcome::Compiled) continue;
-    const std::vector<std::uint8_t> bytes = transfer::ExpandRequest(compiled.request);
-    if (bytes.size() > id.size() && bytes[0] == 0xF0 &&
-        std::equal(id.begin(), id.end(), bytes.begin() + 1)) {
-      found.emplace_back(number, list->slots[static_cast<std::size_t>(number - 1)]);
-    }
+    entries.push_back({number, list->slots[slot], transfer::ExpandRequest(compiled.request)});
   }
-  return found;
+  return entries;
+}
+
+// Whether the request is for the maker: it begins with F0 and the maker's ID.
+bool RequestIsFor(const RequestEntryRecord& entry, const MakerId& id) {
+  const std::vector<std::uint8_t>& bytes = entry.bytes;
+  return bytes.size() > id.size() && bytes[0] == 0xF0 &&
+         std::equal(id.begin(), id.end(), bytes.begin() + 1);
 }
 
 void WriteReply(const sysex::IdentityReply& reply, const MakerId& id,
+                std::span<const RequestEntryRecord> requests,
                 const std::optional<InstrumentLibraryRecord>& library, std::ostream& out) {
   out << "device " << text::ByteToHex(reply.device) << ": " << reply.maker.name << " ("
       << reply.maker.id << "), family " << text::HexBytes(reply.family) << ", member "
       << text::HexBytes(reply.member) << ", version " << text::HexBytes(reply.version) << '\n';
-  for (const auto& [number, name] : RequestEntriesOf(id)) {
-    out << "  request " << number << ": " << text::Quote(name, text::QuoteStyle::AsNeeded) << '\n';
+  for (const RequestEntryRecord& entry : requests) {
+    if (!RequestIsFor(entry, id)) continue;
+    out << "  request " << entry.number << ": "
+        << text::Quote(entry.name, text::QuoteStyle::AsNeeded) << '\n';
   }
   if (!library) return;
   for (const LibraryEntryRecord* entry : EntriesOfMaker(*library, id)) {
@@ -107,15 +112,16 @@ int IdentifyDevices(const IdentifyOptionsRecord& options, std::ostream& out, std
   // Without a library (a program not installed), the request file's entries are named.
   const std::optional<InstrumentLibraryRecord> library =
       ReadInstrumentLibrary(InstrumentLibraryDirectory(), error);
+  const std::vector<RequestEntryRecord> requests = RequestEntries();
   int replies = 0;
-  for (const sysex::Message& message : sysex::SplitMessages(ReceivedBytes()).messages) {
+  for (const sysex::Message& message : sysex::SplitMessages(store::BufferBytes()).messages) {
     if (!message.complete) continue;
     const std::optional<sysex::IdentityReply> reply = sysex::ReadIdentityReply(message.bytes);
     if (!reply) continue;
     const auto idStart = message.bytes.begin() + ReplyMakerIdAt;
     WriteReply(*reply,
                MakerId(idStart, idStart + static_cast<std::ptrdiff_t>(reply->maker.idLength)),
-               library, out);
+               requests, library, out);
     ++replies;
   }
   if (replies == 0) {
