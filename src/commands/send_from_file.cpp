@@ -15,6 +15,7 @@
 #include "store/read_dump_file.h"
 #include "sysex/dump_layout.h"
 #include "sysex/message_list.h"
+#include "text/strings.h"
 #include "transfer/send_buffer.h"
 
 namespace vostrika::commands {
@@ -31,9 +32,8 @@ bool KeepPickedMessages(const SendOptionsRecord& options, std::span<const std::u
   const std::vector<std::size_t> picked =
       sysex::PickedMessages(options.messages, layout.messages.size(), problem);
   if (!problem.empty()) {
-    const std::size_t count = layout.messages.size();
-    Say(err, Quoted(options.path) + " holds " + std::to_string(count) +
-                 (count == 1 ? " message: " : " messages: ") + problem);
+    Say(err, Quoted(options.path) + " holds " +
+                 text::Counted(layout.messages.size(), "message", "messages") + ": " + problem);
     return false;
   }
   std::vector<std::uint8_t> bytes;
