@@ -206,9 +206,7 @@ void WriteReportLines(const sysex::DumpCheck& checked, const std::string& likeLi
     report(OutsideLine(*outside), sysex::OutsideActs(*outside));
   }
   if (!likeLine.empty()) out << likeLine << '\n';
-  if (damage != nullptr && !checked.wholes.empty() && WholeText(checked) != "whole") {
-    damage->push_back(WholeText(checked));
-  }
+  if (damage != nullptr && sysex::IsIncomplete(checked)) damage->push_back(WholeText(checked));
   out << "  summary: " << SummaryWords(checked) << (damaged ? "; damaged" : "; sound") << '\n';
 }
 
@@ -282,11 +280,7 @@ Json ReportJson(const CheckedFileRecord& file, const ReferenceRecord* reference)
   const std::string slots = sysex::SlotSummary(checked);
   summary["slots"] = slots.empty() ? Json() : Json(slots);
   // Null where no format in the dump declares what a whole one is.
-  summary["whole"] =
-      checked.wholes.empty()
-          ? Json()
-          : Json(std::all_of(checked.wholes.begin(), checked.wholes.end(),
-                             [](const sysex::DeclaredWhole& part) { return part.whole; }));
+  summary["whole"] = checked.wholes.empty() ? Json() : Json(!sysex::IsIncomplete(checked));
   summary["sound"] = !file.damaged;
   summary["text"] = SummaryWords(checked) + (file.damaged ? "; damaged" : "; sound");
   json["summary"] = std::move(summary);
@@ -330,23 +324,22 @@ std::string HowRead(const sysex::DumpFileReading& reading) {
   return bytes;
 }
 
-int ReportDumpReading(const sysex::DumpFileReading& reading, std::ostream& out, std::string& words,
-                      std::vector<std::string>* damage) {
+int JudgeDumpBytes(std::span<const std::uint8_t> bytes, std::string& words,
+                   std::vector<std::string>* damage) {
+  const sysex::DumpFileReading reading = sysex::ReadDumpFile(bytes, store::BufferShape);
   if (reading.refusal != sysex::DumpRefusal::None) {
     words = reading.reason;
     return platform::UnusableExitCode;
   }
   const sysex::DumpCheck checked = sysex::CheckDump(reading.dump);
   const bool damaged = sysex::IsDamaged(checked);
-  WriteReportLines(checked, {}, damaged, out, damage);
+  if (damage != nullptr) {
+    // The report's lines, written nowhere, for the damage among them.
+    std::ostream nowhere(nullptr);
+    WriteReportLines(checked, {}, damaged, nowhere, damage);
+  }
   words = SummaryWords(checked);
   return damaged ? platform::FailedExitCode : platform::DoneExitCode;
-}
-
-int JudgeDumpBytes(std::span<const std::uint8_t> bytes, std::string& words,
-                   std::vector<std::string>* damage) {
-  std::ostream nowhere(nullptr);
-  return ReportDumpReading(sysex::ReadDumpFile(bytes, store::BufferShape), nowhere, words, damage);
 }
 
 int CheckDumpFiles(std::span<const std::string> paths, std::ostream& out, std::ostream& errors,

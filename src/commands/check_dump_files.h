@@ -31,16 +31,11 @@ namespace vostrika::commands {
 int CheckDumpFiles(std::span<const std::string> paths, std::ostream& out, std::ostream& errors,
                    const ReportOptionsRecord& options = {});
 
-// What --check makes of a file's reading: after the report's first line (the file's
-// name and how it was read), its lines on `out`; the exit code as above, and in `words`
-// the summary without its verdict ("2 messages: 1 ok, 1 cut off") or why the reading
-// gave no dump ("no F7 ends a message in it"). With `damage`, the report's lines that
-// make the dump damaged are put there too, without their indent.
-int ReportDumpReading(const sysex::DumpFileReading& reading, std::ostream& out, std::string& words,
-                      std::vector<std::string>* damage = nullptr);
-
-// The same for a file that would hold `bytes`, read as --check reads it, without the
-// report: what a receive says of the dump it saves, and what a send checks first.
+// What --check makes of a file that would hold `bytes`, without the report: what a
+// receive says of the dump it saves, and what a send checks first. The exit code as
+// above, and in `words` the summary without its verdict ("2 messages: 1 ok, 1 cut off")
+// or why the reading gave no dump ("no F7 ends a message in it"). With `damage`, the
+// report's lines that make the dump damaged are put there, without their indent.
 int JudgeDumpBytes(std::span<const std::uint8_t> bytes, std::string& words,
                    std::vector<std::string>* damage = nullptr);
 

@@ -75,9 +75,12 @@ bool OutsideActs(const OutsideBytes& outside) {
 bool IsDamaged(const DumpCheck& dump) {
   return std::any_of(dump.messages.begin(), dump.messages.end(),
                      [](const CheckedMessage& entry) { return IsDamage(entry.check.verdict); }) ||
-         std::any_of(dump.wholes.begin(), dump.wholes.end(),
-                     [](const DeclaredWhole& part) { return !part.whole; }) ||
-         std::any_of(dump.outside.begin(), dump.outside.end(), OutsideActs);
+         IsIncomplete(dump) || std::any_of(dump.outside.begin(), dump.outside.end(), OutsideActs);
+}
+
+bool IsIncomplete(const DumpCheck& dump) {
+  return std::any_of(dump.wholes.begin(), dump.wholes.end(),
+                     [](const DeclaredWhole& part) { return !part.whole; });
 }
 
 std::string SlotSummary(const DumpCheck& dump) {

@@ -57,6 +57,8 @@ DumpCheck CheckDump(std::span<const std::uint8_t> dump);
 // Whether any message is damaged, any declared whole is not whole, or a byte outside
 // the messages would act on the instrument (OutsideActs).
 bool IsDamaged(const DumpCheck& dump);
+// Whether any declared whole is not whole.
+bool IsIncomplete(const DumpCheck& dump);
 
 // An outside byte that sent would act on the instrument: a status byte between messages
 // (a channel message's, F1-F7, FF), and a System Reset even inside a message. Data bytes
