@@ -70,7 +70,7 @@ bool OpenInterface(std::string_view portArgument, Interface& interface, std::str
 bool OpenInterface(const commands::CommandLine& line, Interface& interface) {
   std::string error;
   if (OpenInterface(line.portArgument.value_or(""), interface, error)) return true;
-  std::cerr << "vostrika: " << error << '\n';
+  commands::Say(std::cerr, error);
   return false;
 }
 
@@ -80,7 +80,7 @@ bool OpenInterface(const commands::CommandLine& line, Interface& interface) {
 int RunProgramOn(Interface& interface, const std::function<int()>& program,
                  bool tellScheduling = false) {
   const platform::SchedulingRecord scheduling = platform::RequestRealTimeScheduling();
-  if (tellScheduling) std::cerr << "vostrika: " << platform::SchedulingText(scheduling) << '\n';
+  if (tellScheduling) commands::Say(std::cerr, platform::SchedulingText(scheduling));
   if (interface.card) {
     platform::InstallBus(*interface.card);
     interface.card->StartInterruptPolling();
@@ -99,7 +99,7 @@ int RunInTerminal(const commands::CommandLine& line) {
   Interface interface;
   if (!OpenInterface(line, interface)) return UnusableExitCode;
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-    std::cerr << "vostrika: needs a terminal (standard input and output) of at least 80x25\n";
+    commands::Say(std::cerr, "needs a terminal (standard input and output) of at least 80x25");
     return UnusableExitCode;
   }
 
@@ -109,7 +109,7 @@ int RunInTerminal(const commands::CommandLine& line) {
   platform::NcursesTerminal terminal;
   std::string error;
   if (!terminal.Open(error)) {
-    std::cerr << "vostrika: " << error << '\n';
+    commands::Say(std::cerr, error);
     return UnusableExitCode;
   }
   platform::InstallTerminal(terminal);
@@ -122,7 +122,7 @@ int RunInTerminal(const commands::CommandLine& line) {
     } catch (const std::exception& failure) {
       // The end actions have run; give the user the terminal back before the report.
       terminal.Close();
-      std::cerr << "vostrika: stopped by an internal error: " << failure.what() << '\n';
+      commands::Say(std::cerr, std::string("stopped by an internal error: ") + failure.what());
       return InternalErrorExitCode;
     }
   } else {
@@ -152,7 +152,7 @@ int RunWithoutScreen(const commands::CommandLine& line) {
         [&] { return commands::RunTransferCommand(line, std::cout, std::cerr, errIsTerminal); },
         line.verbose);
   } catch (const std::exception& failure) {
-    std::cerr << "vostrika: stopped by an internal error: " << failure.what() << '\n';
+    commands::Say(std::cerr, std::string("stopped by an internal error: ") + failure.what());
     return InternalErrorExitCode;
   }
 }

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <iostream>
 #include <streambuf>
+#include <string>
 
+#include "commands/say.h"
 #include "platform/dos/exit_codes.h"
 
 namespace vostrika::commands {
@@ -77,7 +79,7 @@ int CloseStandardOutput(int exitCode, std::ostream& err) {
   int failure = OutputBuffer().Failure();
   if (close(STDOUT_FILENO) != 0 && failure == 0 && errno != EINTR) failure = errno;
   if (failure == 0) return exitCode;
-  err << "vostrika: write error: " << std::strerror(failure) << '\n';
+  Say(err, std::string("write error: ") + std::strerror(failure));
   return std::max(exitCode, platform::UnusableExitCode);
 }
 
