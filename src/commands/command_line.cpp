@@ -263,8 +263,8 @@ constexpr std::array Options{
     OptionRecord{"identify", '\0', nullptr,
                  "send the universal identity request to every device\n"
                  "on the port and list who replies within --wait (2 s),\n"
-                 "with the request entries for its maker; 1 when no\n"
-                 "device replies",
+                 "with the request and library entries for its maker;\n"
+                 "1 when no device replies",
                  Action::Identify, 0, nullptr},
     OptionRecord{"instruments", '\0', nullptr,
                  "list the entries of the instrument library whose\n"
