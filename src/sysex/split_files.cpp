@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "sysex/format_rules.h"
+
 namespace vostrika::sysex {
 
 namespace {
@@ -35,19 +37,14 @@ std::string SafeName(std::string_view name) {
   return safe;
 }
 
-std::string Number(std::size_t number, std::size_t width) {
-  std::string digits = std::to_string(number);
-  return std::string(width - std::min(width, digits.size()), '0') + digits;
-}
-
 }  // namespace
 
 std::vector<SplitFile> SplitFiles(std::span<const std::uint8_t> dump, const DumpCheck& checked) {
   const std::size_t count = checked.messages.size();
-  const std::size_t width = std::max(FewestDigits, std::to_string(count).size());
+  const int width = static_cast<int>(std::max(FewestDigits, std::to_string(count).size()));
   std::vector<SplitFile> files;
   for (std::size_t i = 0; i < count; ++i) {
-    std::string name = Number(i + 1, width);
+    std::string name = SlotDigits(static_cast<int>(i + 1), width);
     if (const std::optional<std::string> patchName = OnePatchName(checked.messages[i].check)) {
       const std::string safe = SafeName(*patchName);
       if (!safe.empty()) name += " " + safe;
