@@ -18,8 +18,9 @@ namespace vostrika::commands {
 using Json = nlohmann::ordered_json;
 
 // A file and how it was read: "file", "read" ("raw dump", "foreign file", "Standard MIDI
-// File"), "bytes" (of the dump), and "header_bytes" and "trailer_bytes" of a foreign
-// file or "sysex_events" of a Standard MIDI File.
+// File", "RIFF MIDI file"), "bytes" (of the dump), and "header_bytes" with
+// "trailer_bytes" (a foreign file) or with "sysex_events" (a Standard MIDI File, in a
+// RIFF MIDI file or not).
 Json FileJson(std::string_view path, const sysex::DumpFileReading& reading);
 
 // Message `number` (from 1): "number", "offset", "length", "maker", "maker_id", "kind"
