@@ -8,7 +8,6 @@
 
 #include "commands/instrument_library.h"
 #include "commands/say.h"
-#include "commands/unattended_run.h"
 #include "platform/dos/exit_codes.h"
 #include "platform/dos/file_names.h"
 #include "platform/dos/program_end.h"

@@ -5,7 +5,6 @@
 
 #include "commands/say.h"
 #include "platform/dos/dosfs.h"
-#include "platform/dos/exit_codes.h"
 #include "text/hex_text.h"
 #include "text/quote.h"
 #include "text/strings.h"

@@ -6,7 +6,6 @@
 
 #include "commands/say.h"
 #include "midiport/port_face.h"
-#include "midiport/port_state.h"
 #include "midiport/send_midi_byte.h"
 #include "midiport/start_midi_port.h"
 #include "platform/dos/exit_codes.h"

@@ -7,7 +7,6 @@
 #include "platform/terminal/renderer.h"
 #include "screenkit/fast_write.h"
 #include "screenkit/field_input.h"
-#include "screenkit/keyboard.h"
 #include "screenkit/window.h"
 #include "text/strings.h"
 

@@ -11,7 +11,6 @@
 #include "screenkit/field_editor.h"
 #include "screenkit/field_input.h"
 #include "screenkit/keyboard.h"
-#include "screenkit/window.h"
 #include "text/strings.h"
 
 namespace vostrika::screenkit {

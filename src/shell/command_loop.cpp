@@ -8,11 +8,9 @@
 #include "dialogs/parameter_file.h"
 #include "dialogs/receive_dump.h"
 #include "dialogs/send_buffer.h"
-#include "settings/parameter_file.h"
 #include "shell/about_box.h"
 #include "shell/main_menu.h"
 #include "shell/setup_dialogs.h"
-#include "transfer/send_buffer.h"
 
 namespace vostrika::shell {
 

@@ -3,7 +3,6 @@
 
 #include "dialogs/setup_field_style.h"
 #include "screenkit/fast_write.h"
-#include "screenkit/field_input.h"
 #include "screenkit/number_field.h"
 #include "screenkit/palette.h"
 #include "settings/settings.h"

@@ -1,6 +1,5 @@
 #include "store/save_dump.h"
 
-#include "platform/dos/dosfs.h"
 #include "platform/dos/file_replacement.h"
 #include "settings/settings.h"
 #include "store/dump_buffer.h"
