@@ -37,15 +37,17 @@ readonly SendProgress=12:48-61
 differing=()
 
 # screen NAME TITLE WAIT_TEXT [OPTIONS]...: once the screen shows WAIT_TEXT and has stood
-# still for 0.2 s, it is compared with NAME.screen (or written to it); OPTIONS go to
-# screen_file.py (--vary, --vary-colour).
+# still for 0.2 s, what is not said to vary included, it is compared with NAME.screen (or
+# written to it); OPTIONS go to screen_file.py (--vary, --vary-colour).
 screen() {
   local name=$1 title=$2
   wait_for "$3" 30
   shift 3
-  local previous="" now=""
+  local standing="$scratch/standing.screen" previous="" now=""
   for _ in $(seq 50); do
-    now=$(screen_with_colours)
+    screen_with_colours |
+      "$support/screen_file.py" record "$standing" "$title" --replace "$home=$Template" "$@"
+    now=$(<"$standing")
     [[ $now == "$previous" ]] && break
     previous=$now
     sleep 0.2
@@ -53,8 +55,7 @@ screen() {
   [[ $now == "$previous" ]] || fail "the screen $name never stood still"
   local file="$screens/$name.screen"
   [[ -n $shown ]] && file="$shown/$name.screen"
-  printf '%s\n' "$now" |
-    "$support/screen_file.py" record "$file" "$title" --replace "$home=$Template" "$@"
+  mv "$standing" "$file"
   [[ -z $shown ]] && return 0
   if [[ ! -f $screens/$name.screen ]]; then
     echo "no $name.screen in $screens: scripts/regenerate-screens writes it"
