@@ -47,15 +47,9 @@ std::string VerdictText(const sysex::MessageCheck& check) {
 
 std::string MessageLine(std::size_t number, const sysex::CheckedMessage& entry) {
   const sysex::Message& message = entry.message;
-  const sysex::Maker& maker = entry.maker;
-  const sysex::MessageCheck& check = entry.check;
-  std::string line = "  message " + std::to_string(number) + " at " +
-                     std::to_string(message.offset) + ", " +
-                     text::Counted(message.length, "byte", "bytes") + ", " + maker.name;
-  if (!maker.id.empty()) line += " (" + maker.id + ")";
-  if (!check.what.empty()) line += ", " + check.what;
-  line += ": " + VerdictText(check);
-  return line;
+  return "  message " + std::to_string(number) + " at " + std::to_string(message.offset) + ", " +
+         text::Counted(message.length, "byte", "bytes") + ", " + sysex::MakerAndKind(entry) + ": " +
+         VerdictText(entry.check);
 }
 
 // "    voice 1 "Glass Bell"", "    voice, edit buffer "INIT VOICE"", "    drum".
