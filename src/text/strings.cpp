@@ -8,7 +8,6 @@ namespace vostrika::text {
 namespace {
 
 constexpr int MaximumWordCount = 255;
-constexpr int MaximumPadding = 80;
 constexpr char Blank = ' ';
 constexpr char HexMarker = '$';
 
@@ -114,12 +113,6 @@ std::int16_t TextToInt(std::string_view text) {
 std::string Cut(std::string text, std::size_t length) {
   if (text.size() > length) text.resize(length);
   return text;
-}
-
-std::string PadWith(int count, char character) {
-  if (count <= 0) return {};
-  if (count > MaximumPadding) return std::string(1, character);
-  return std::string(static_cast<std::size_t>(count), character);
 }
 
 }  // namespace vostrika::text

@@ -1,5 +1,5 @@
-// The string helpers of the whole system: upper case, words, numbers as text, cutting
-// and padding. Texts are code page 437 bytes.
+// The string helpers of the whole system: upper case, words, numbers and counts as text,
+// cutting. Texts are code page 437 bytes.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +26,5 @@ std::string Counted(std::size_t count, std::string_view one, std::string_view ma
 std::int16_t TextToInt(std::string_view text);
 // The text cut to at most `length` characters.
 std::string Cut(std::string text, std::size_t length);
-// The character repeated `count` times; above 80 gives one character, 0 the empty text.
-std::string PadWith(int count, char character);
 
 }  // namespace vostrika::text

@@ -94,24 +94,5 @@ TEST(Strings, TextToIntReadsDecimalAndHexOrGivesZero) {
   }
 }
 
-TEST(Strings, PadWithRepeatsUpToAWholeLine) {
-  struct Case {
-    int count;
-    std::string padding;
-  };
-  const Case cases[] = {
-      {0, ""},
-      {-3, ""},
-      {1, "\xFA"},
-      {5, std::string(5, '\xFA')},
-      {80, std::string(80, '\xFA')},
-      {81, "\xFA"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.count);
-    EXPECT_EQ(PadWith(c.count, '\xFA'), c.padding);
-  }
-}
-
 }  // namespace
 }  // namespace vostrika::text
