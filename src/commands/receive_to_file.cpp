@@ -17,7 +17,6 @@
 #include "platform/dos/program_end.h"
 #include "platform/time/clock.h"
 #include "store/dump_buffer.h"
-#include "text/file_failure.h"
 #include "text/strings.h"
 #include "transfer/receive_loop.h"
 #include "transfer/request_compiler.h"
@@ -44,7 +43,6 @@ std::optional<EntryRecord> FindEntry(std::string_view entry, std::string_view di
                                      std::ostream& err) {
   const std::optional<transfer::RequestListRecord> list = ReadRequestListTelling(directory, err);
   if (!list) return std::nullopt;
-  std::string error;
   std::vector<int> numbers;
   if (IsNumber(entry)) {
     const int number = entry.size() <= 3 ? std::stoi(std::string(entry)) : 0;
@@ -72,16 +70,8 @@ std::optional<EntryRecord> FindEntry(std::string_view entry, std::string_view di
       return std::nullopt;
     }
   }
-  EntryRecord found{
-      numbers.front(), list->slots[static_cast<std::size_t>(numbers.front() - 1)], {}};
-  if (found.number == 1) return found;
-  const std::optional<std::string> line = transfer::ReadEntryLine(found.number - 1, error);
-  if (!line) {
-    Say(err, text::FileFailureText(transfer::RequestFileShownName, "read", error));
-    return std::nullopt;
-  }
-  found.line = *line;
-  return found;
+  const auto slot = static_cast<std::size_t>(numbers.front() - 1);
+  return EntryRecord{numbers.front(), list->slots[slot], list->lines[slot]};
 }
 
 // The request of the entry, compiled with the values given; none for an entry that
