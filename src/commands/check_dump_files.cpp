@@ -146,12 +146,6 @@ struct CheckedFileRecord {
   bool damaged = false;
 };
 
-// The reference of --like, as given, and its check.
-struct ReferenceRecord {
-  std::string path;
-  sysex::DumpCheck checked;
-};
-
 // The summary without its verdict: "2 messages: 1 ok, 1 cut off; 5 bytes outside
 // messages", the patches by their slots, whole or incomplete where a format declares it.
 std::string SummaryWords(const sysex::DumpCheck& checked) {
@@ -204,7 +198,7 @@ void WriteReportLines(const sysex::DumpCheck& checked, const std::string& likeLi
   out << "  summary: " << SummaryWords(checked) << (damaged ? "; damaged" : "; sound") << '\n';
 }
 
-void WriteReport(const CheckedFileRecord& file, const ReferenceRecord* reference,
+void WriteReport(const CheckedFileRecord& file, const CheckedDumpFileRecord* reference,
                  std::ostream& out) {
   out << text::Quote(file.path, text::QuoteStyle::AsNeeded) << ": " << HowRead(file.reading)
       << '\n';
@@ -231,7 +225,7 @@ std::string_view OutsideKindWords(sysex::OutsideKind kind) {
   return "stray data";
 }
 
-Json ReportJson(const CheckedFileRecord& file, const ReferenceRecord* reference) {
+Json ReportJson(const CheckedFileRecord& file, const CheckedDumpFileRecord* reference) {
   const sysex::DumpCheck& checked = file.checked;
   Json json = FileJson(file.path, file.reading);
   json["messages"] = Json::array();
@@ -281,17 +275,6 @@ Json ReportJson(const CheckedFileRecord& file, const ReferenceRecord* reference)
   return json;
 }
 
-// The reference's check; none when it cannot be read, which is told on `errors`.
-std::optional<ReferenceRecord> ReadReference(const std::string& path, std::ostream& errors) {
-  const sysex::DumpFileReading reading =
-      store::ReadDumpFile(path, platform::dosfs::PathForm::AsTyped);
-  if (reading.refusal != sysex::DumpRefusal::None) {
-    Say(errors, PathFailureText(path, "read", reading.reason));
-    return std::nullopt;
-  }
-  return ReferenceRecord{path, sysex::CheckDump(reading.dump)};
-}
-
 }  // namespace
 
 std::string HowRead(const sysex::DumpFileReading& reading) {
@@ -318,6 +301,17 @@ std::string HowRead(const sysex::DumpFileReading& reading) {
   return bytes;
 }
 
+std::optional<CheckedDumpFileRecord> ReadCheckedDumpFile(const std::string& path,
+                                                         std::ostream& errors) {
+  sysex::DumpFileReading reading = store::ReadDumpFile(path, platform::dosfs::PathForm::AsTyped);
+  if (reading.refusal != sysex::DumpRefusal::None) {
+    Say(errors, PathFailureText(path, "read", reading.reason));
+    return std::nullopt;
+  }
+  sysex::DumpCheck checked = sysex::CheckDump(reading.dump);
+  return CheckedDumpFileRecord{path, std::move(reading), std::move(checked)};
+}
+
 int JudgeDumpBytes(std::span<const std::uint8_t> bytes, std::string& words,
                    std::vector<std::string>* damage) {
   const sysex::DumpFileReading reading = sysex::ReadDumpFile(bytes, store::BufferShape);
@@ -338,9 +332,9 @@ int JudgeDumpBytes(std::span<const std::uint8_t> bytes, std::string& words,
 
 int CheckDumpFiles(std::span<const std::string> paths, std::ostream& out, std::ostream& errors,
                    const ReportOptionsRecord& options) {
-  std::optional<ReferenceRecord> reference;
+  std::optional<CheckedDumpFileRecord> reference;
   if (options.like) {
-    reference = ReadReference(*options.like, errors);
+    reference = ReadCheckedDumpFile(*options.like, errors);
     if (!reference) return platform::UnusableExitCode;
   }
   int code = platform::DoneExitCode;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -38,6 +39,18 @@ int CheckDumpFiles(std::span<const std::string> paths, std::ostream& out, std::o
 // report's lines that make the dump damaged are put there, without their indent.
 int JudgeDumpBytes(std::span<const std::uint8_t> bytes, std::string& words,
                    std::vector<std::string>* damage = nullptr);
+
+// A dump file read as --check reads it, its path as typed, and checked.
+struct CheckedDumpFileRecord {
+  std::string path;
+  sysex::DumpFileReading reading;
+  sysex::DumpCheck checked;
+};
+
+// The file at `path` read and checked; none when it cannot be read, which is told on
+// `errors`: the reference of --like, each dump of --diff.
+std::optional<CheckedDumpFileRecord> ReadCheckedDumpFile(const std::string& path,
+                                                         std::ostream& errors);
 
 // The report's words that --diff shares: how a file was read ("raw dump, 2272 bytes"),
 // the line of message `number` (from 1), and the line of a patch under it

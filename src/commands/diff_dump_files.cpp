@@ -6,10 +6,7 @@
 
 #include "commands/check_dump_files.h"
 #include "commands/json_report.h"
-#include "commands/say.h"
-#include "platform/dos/dosfs.h"
 #include "platform/dos/exit_codes.h"
-#include "store/read_dump_file.h"
 #include "sysex/dump_check.h"
 #include "sysex/dump_diff.h"
 #include "sysex/dump_shape.h"
@@ -21,22 +18,6 @@ namespace vostrika::commands {
 namespace {
 
 using sysex::Difference;
-
-struct SideRecord {
-  const std::string& path;
-  sysex::DumpFileReading reading;
-  sysex::DumpCheck checked;
-};
-
-std::optional<SideRecord> ReadSide(const std::string& path, std::ostream& errors) {
-  sysex::DumpFileReading reading = store::ReadDumpFile(path, platform::dosfs::PathForm::AsTyped);
-  if (reading.refusal != sysex::DumpRefusal::None) {
-    Say(errors, PathFailureText(path, "read", reading.reason));
-    return std::nullopt;
-  }
-  sysex::DumpCheck checked = sysex::CheckDump(reading.dump);
-  return SideRecord{path, std::move(reading), std::move(checked)};
-}
 
 // "2 bytes differ: 25, 69", "20 bytes differ: 20, 21, 22, 23, 24 and 15 more".
 std::string BytesText(const sysex::ByteDifference& bytes) {
@@ -76,8 +57,8 @@ std::string PatchDifferenceLine(const sysex::PatchDifference& patch) {
   return line;
 }
 
-void WriteChanged(const sysex::MessageDifference& difference, const SideRecord& old,
-                  const SideRecord& now, std::ostream& out) {
+void WriteChanged(const sysex::MessageDifference& difference, const CheckedDumpFileRecord& old,
+                  const CheckedDumpFileRecord& now, std::ostream& out) {
   const sysex::CheckedMessage& oldEntry = old.checked.messages[difference.oldIndex];
   const sysex::CheckedMessage& newEntry = now.checked.messages[difference.newIndex];
   std::string line = "  changed: message " + std::to_string(difference.oldIndex + 1);
@@ -97,7 +78,7 @@ void WriteChanged(const sysex::MessageDifference& difference, const SideRecord& 
 }
 
 // A message only one dump holds, as --check reports it, its patches under it.
-void WriteOnlyIn(std::string_view side, std::size_t index, const SideRecord& holder,
+void WriteOnlyIn(std::string_view side, std::size_t index, const CheckedDumpFileRecord& holder,
                  std::ostream& out) {
   // The message line's own indent gives way to the words before it.
   constexpr std::size_t MessageLineIndent = 2;
@@ -121,8 +102,8 @@ std::string SummaryText(const sysex::DumpDifference& difference) {
   return "  summary: " + summary + (difference.Alike() ? "; the same" : "; different");
 }
 
-void WriteReport(const sysex::DumpDifference& difference, const SideRecord& old,
-                 const SideRecord& now, std::ostream& out) {
+void WriteReport(const sysex::DumpDifference& difference, const CheckedDumpFileRecord& old,
+                 const CheckedDumpFileRecord& now, std::ostream& out) {
   out << "OLD " << text::Quote(old.path, text::QuoteStyle::AsNeeded) << ": " << HowRead(old.reading)
       << '\n'
       << "NEW " << text::Quote(now.path, text::QuoteStyle::AsNeeded) << ": " << HowRead(now.reading)
@@ -177,14 +158,14 @@ Json PatchJson(const sysex::PatchDifference& patch) {
   return json;
 }
 
-Json SideJson(const SideRecord& side) {
+Json SideJson(const CheckedDumpFileRecord& side) {
   Json json = FileJson(side.path, side.reading);
   json["messages"] = side.checked.messages.size();
   return json;
 }
 
-Json ReportJson(const sysex::DumpDifference& difference, const SideRecord& old,
-                const SideRecord& now) {
+Json ReportJson(const sysex::DumpDifference& difference, const CheckedDumpFileRecord& old,
+                const CheckedDumpFileRecord& now) {
   Json messages = Json::array();
   for (const sysex::MessageDifference& message : difference.messages) {
     const bool inOld = message.difference != Difference::OnlyNew;
@@ -219,8 +200,8 @@ Json ReportJson(const sysex::DumpDifference& difference, const SideRecord& old,
 
 int DiffDumpFiles(const std::string& oldPath, const std::string& newPath, bool json,
                   std::ostream& out, std::ostream& errors) {
-  const std::optional<SideRecord> old = ReadSide(oldPath, errors);
-  const std::optional<SideRecord> now = ReadSide(newPath, errors);
+  const std::optional<CheckedDumpFileRecord> old = ReadCheckedDumpFile(oldPath, errors);
+  const std::optional<CheckedDumpFileRecord> now = ReadCheckedDumpFile(newPath, errors);
   if (!old || !now) return platform::UnusableExitCode;
   const sysex::DumpDifference difference = sysex::DiffDumps(old->checked, now->checked);
   if (json) {
