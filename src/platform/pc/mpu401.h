@@ -124,7 +124,6 @@ class Device {
   void DiscardInput();
 
   void SetFaults(const Faults& faults);
-  const Faults& CurrentFaults() const { return faults_; }
   Settings& CurrentSettings() { return settings_; }
 
  private:
