@@ -78,7 +78,6 @@ class EmulatedBus final : public IoBus {
   // For tests (faults, settings, evidence) while no interrupt thread runs.
   mpu401::Device& Device() { return device_; }
   pic::Controller& Controller() { return controller_; }
-  MidiLink& Link() { return *link_; }
   // Rewires the MIDI side; only before the program starts.
   void SetLink(MidiLink& link);
 
