@@ -138,8 +138,8 @@ bool TagAt(const std::vector<std::uint8_t>& file, std::size_t at, std::string_vi
 std::optional<std::vector<std::uint8_t>> RiffMidiData(const std::vector<std::uint8_t>& file) {
   std::size_t at = 12;
   while (at + 8 <= file.size()) {
-    const std::size_t length = file[at + 4] | file[at + 5] << 8 | file[at + 6] << 16 |
-                               static_cast<std::size_t>(file[at + 7]) << 24;
+    const std::size_t length = std::size_t{file[at + 4]} | std::size_t{file[at + 5]} << 8 |
+                               std::size_t{file[at + 6]} << 16 | std::size_t{file[at + 7]} << 24;
     const std::size_t body = at + 8;
     if (TagAt(file, at, "data")) {
       const std::size_t end = std::min(file.size(), body + length);

@@ -8,9 +8,9 @@
 namespace vostrika::transfer {
 
 void SendAcknowledge() {
-  const std::string& command = settings::Settings.AckCommand;
-  const int words = text::WordCount(command);
-  midiport::SendEndingOpenExclusiveOnSignal([&command, words] {
+  midiport::SendEndingOpenExclusiveOnSignal([] {
+    const std::string& command = settings::Settings.AckCommand;
+    const int words = text::WordCount(command);
     for (int i = 1; i <= words; ++i) {
       // The Setup dialog lets only hex words through; a word that is not one (from an
       // edited parameter file) goes out as the low 8 bits of its value.

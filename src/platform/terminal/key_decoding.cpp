@@ -19,7 +19,6 @@ constexpr std::uint32_t ParameterFirst = 0x30;
 constexpr std::uint32_t ParameterLast = 0x3F;
 constexpr std::uint32_t IntermediateFirst = 0x20;
 constexpr std::uint32_t IntermediateLast = 0x2F;
-constexpr std::uint32_t FinalFirst = 0x40;
 constexpr std::uint32_t FinalLast = 0x7E;
 // rxvt ends a shifted key's sequence with "$" (an intermediate byte by the standard).
 constexpr std::uint32_t RxvtShiftedFinal = '$';
