@@ -4,18 +4,18 @@
 //    bits of a word; the data packets that follow it, numbered 0, 1, ... 7F, 0, ..., carry
 //    120 bytes, a word in as many bytes as it takes 7 bits to hold it. Whole when the
 //    packets its length needs came in order, none missing and none twice (MIDI 1.0
-//    Detailed Specification 4.2, "Sample Dump Standard");
+//    standard document 4.2, "Sample Dump Standard");
 //  - a File Dump: the header gives the file's length; the data packets, numbered alike,
 //    carry their count byte plus one bytes, each 8 of them 7 bytes of the file. Whole
 //    when they came in order and hold the length, and the end-of-file message follows,
-//    which is "required even if the file length is sent in the header" (MIDI 1.0 Detailed
-//    Specification 4.2, "File Dump" and "Generic handshaking");
+//    which is "required even if the file length is sent in the header" (MIDI 1.0 standard
+//    document 4.2, "File Dump" and "Generic handshaking");
 //  - a Roland handshake transfer: DAT messages, after a WSD or as the answer to a
 //    request, end with an EOD; an RJC ends them unfinished; a WSD's size is what the DATs
 //    that follow it hold (Roland D-50 owner's manual, MIDI implementation, "Example of
 //    message transactions", p. 111);
 //  - a Proteus 2000 preset dump: the header gives the count of data bytes; the data
-//    messages, numbered from 1, hold them (Proteus Family System Exclusive Specification
+//    messages, numbered from 1, hold them (Proteus Family System Exclusive document
 //    2.2, "Preset Dump Header", "Preset Dump Data Message").
 #include "sysex/declared_wholes.h"
 

@@ -37,7 +37,7 @@ void ReadMidiFile(std::span<const std::uint8_t> file, DumpFileReading& reading) 
   reading.dump = std::move(midi.file->dump);
 }
 
-// RIFF (the Multimedia Programming Interface and Data Specifications 1.0): "RIFF", the
+// RIFF (the Multimedia Programming Interface and Data document 1.0): "RIFF", the
 // length of what follows (32 bits, low byte first), the form type, then chunks of an
 // identifier, a length of the same kind and the data, padded to an even length.
 constexpr std::size_t RiffHeaderBytes = 12;

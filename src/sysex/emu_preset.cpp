@@ -2,14 +2,14 @@
 //  - The Proteus family's preset data: F0 18 pp dd 01 ll mm <parameters> cs F7, pp the
 //    product, dd the device, ll mm the preset number, each parameter a 14-bit word sent
 //    low 7 bits first; cs is the sum of the parameter bytes in 7 bits, and parameters 0-11
-//    are the preset's name (Proteus operation manual, MIDI specifications, p. 119
+//    are the preset's name (Proteus operation manual, MIDI chapter, p. 119
 //    "Received system commands" and p. 121 "Preset data format": 128 parameters). The
 //    Planet Phatt sends the same frame with 136 parameters.
 //  - The Proteus 2000 family's preset dump, several messages: F0 18 0F dd 55 10 01|03
 //    <header> F7 gives the preset number (2 bytes) and the count of data bytes (4 bytes,
 //    7 bits each, low first); then F0 18 0F dd 55 10 02|04 pp pp <data> cs F7 packets
 //    numbered from 1, at most 244 bytes each, cs the ones' complement of the data's sum in
-//    7 bits (Proteus Family System Exclusive Specification 2.2, "Preset Dump Header" and
+//    7 bits (Proteus Family System Exclusive document 2.2, "Preset Dump Header" and
 //    "Preset Dump Data Message"; 01 and 02 ask for an acknowledge, 03 and 04 do not).
 //    The fields were read off a real dump, which they fit byte for byte.
 #include <optional>

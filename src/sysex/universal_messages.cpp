@@ -86,7 +86,7 @@ void AddXorChecksum(Bytes message, MessageCheck& check) {
               XorChecksum(message.subspan(CoveredFrom, checksumAt - CoveredFrom)));
 }
 
-// Sample Dump Standard (MIDI 1.0 Detailed Specification 4.2, "Sample Dump Standard"):
+// Sample Dump Standard (MIDI 1.0 standard document 4.2, "Sample Dump Standard"):
 // the header gives the sample's number (2 bytes), bits and length in words (3 bytes).
 void SampleHeader(Bytes message, MessageCheck& check) {
   check.what += ", sample " + std::to_string(SevenBitNumber(message, 4, 2)) + ", " +
@@ -113,7 +113,7 @@ void Identity(Bytes message, MessageCheck& check) {
                 ", version " + text::HexBytes(reply->version);
 }
 
-// File Dump (MIDI 1.0 Detailed Specification 4.2, "File Dump"): the header names the
+// File Dump (MIDI 1.0 standard document 4.2, "File Dump"): the header names the
 // sender, the file's type (4 characters), its length (4 bytes) and its name.
 void FileHeader(Bytes message, MessageCheck& check) {
   constexpr std::size_t TypeAt = 6;
@@ -134,7 +134,7 @@ void FilePacket(Bytes message, MessageCheck& check) {
   AddXorChecksum(message, check);
 }
 
-// MIDI Tuning Standard (MIDI 1.0 Detailed Specification 4.2, "MIDI Tuning"): the bulk
+// MIDI Tuning Standard (MIDI 1.0 standard document 4.2, "MIDI Tuning"): the bulk
 // dump holds tuning program tt, its 16-character name, 128 notes of 3 bytes, and the XOR
 // of everything from the 7E on.
 void TuningDump(Bytes message, MessageCheck& check) {
@@ -148,7 +148,7 @@ void TuningDump(Bytes message, MessageCheck& check) {
   AddXorChecksum(message, check);
 }
 
-// The dumps of the Bank and Dump Extensions (MIDI Tuning Updated Specification, CA-020 and
+// The dumps of the Bank and Dump Extensions (the MIDI Tuning update document, CA-020 and
 // CA-021): bank bb, program tt, the name, the table, the XOR checksum.
 void BankTuningDump(Bytes message, MessageCheck& check) {
   constexpr std::size_t BankAt = 5;
@@ -165,8 +165,8 @@ void BankTuningDump(Bytes message, MessageCheck& check) {
 }
 
 constexpr Row Rows[] = {
-    // Non-real-time. Sample Dump Standard, its handshake and extensions (MIDI 1.0 Detailed
-    // Specification 4.2).
+    // Non-real-time. Sample Dump Standard, its handshake and extensions (MIDI 1.0 standard
+    // document 4.2).
     {NonRealTime, 0x01, NoSub2, "sample dump header", Fixed(21), SampleHeader},
     {NonRealTime, 0x02, NoSub2, "sample dump data packet", Fixed(127), SamplePacket},
     {NonRealTime, 0x03, NoSub2, "sample dump request", Fixed(7)},
@@ -184,7 +184,7 @@ constexpr Row Rows[] = {
     {NonRealTime, 0x7E, NoSub2, "NAK", Fixed(6), AnsweredPacket},
     {NonRealTime, 0x7F, NoSub2, "ACK", Fixed(6), AnsweredPacket},
     // MIDI Time Code set-up: F0 7E dd 04 nn hr mn sc fr ff sl sm [more] F7 (MIDI 1.0
-    // Detailed Specification 4.2, "MTC Cueing").
+    // standard document 4.2, "MTC Cueing").
     {NonRealTime, 0x04, AnySub2, "MTC set-up", AtLeast(13)},
     {NonRealTime, 0x04, 0x00, "MTC set-up, special", AtLeast(13)},
     {NonRealTime, 0x04, 0x01, "MTC set-up, punch in points", AtLeast(13)},
@@ -201,19 +201,19 @@ constexpr Row Rows[] = {
     {NonRealTime, 0x04, 0x0C, "MTC set-up, cue points with more", AtLeast(13)},
     {NonRealTime, 0x04, 0x0D, "MTC set-up, delete cue point", AtLeast(13)},
     {NonRealTime, 0x04, 0x0E, "MTC set-up, event name", AtLeast(13)},
-    // General information (MIDI 1.0 Detailed Specification 4.2, "Device Inquiry"): the
+    // General information (MIDI 1.0 standard document 4.2, "Device Inquiry"): the
     // reply is 15 bytes with a one-byte maker ID, 17 with a three-byte one.
     {NonRealTime, 0x06, AnySub2, "general information", NoLength},
     {NonRealTime, 0x06, 0x01, "identity request", Fixed(6)},
     {NonRealTime, 0x06, 0x02, "identity reply", ByMakerId(15, 5), Identity},
-    // File Dump (MIDI 1.0 Detailed Specification 4.2): the header is at least the sender,
+    // File Dump (MIDI 1.0 standard document 4.2): the header is at least the sender,
     // the type and the length; a data packet holds its count byte plus one bytes.
     {NonRealTime, 0x07, AnySub2, "file dump", NoLength},
     {NonRealTime, 0x07, 0x01, "file dump header", AtLeast(15), FileHeader},
     {NonRealTime, 0x07, 0x02, "file dump data packet", Counted(10, 6, 1), FilePacket},
     {NonRealTime, 0x07, 0x03, "file dump request", AtLeast(11)},
-    // MIDI Tuning Standard (MIDI 1.0 Detailed Specification 4.2; MIDI Tuning Updated
-    // Specification with the Bank and Dump Extensions, CA-020, and Scale/Octave Tuning,
+    // MIDI Tuning Standard (MIDI 1.0 standard document 4.2; MIDI Tuning update
+    // document with the Bank and Dump Extensions, CA-020, and Scale/Octave Tuning,
     // CA-021).
     {NonRealTime, 0x08, AnySub2, "MIDI Tuning", NoLength},
     {NonRealTime, 0x08, 0x00, "bulk tuning dump request", Fixed(7)},
@@ -244,19 +244,19 @@ constexpr Row Rows[] = {
     {NonRealTime, 0x0C, AnySub2, "MIDI Visual Control", NoLength},
     {NonRealTime, 0x0D, AnySub2, "MIDI Capability Inquiry", NoLength},
 
-    // Real-time. MIDI Time Code (MIDI 1.0 Detailed Specification 4.2, "MIDI Time Code").
+    // Real-time. MIDI Time Code (MIDI 1.0 standard document 4.2, "MIDI Time Code").
     {RealTime, 0x01, AnySub2, "MIDI Time Code", NoLength},
     {RealTime, 0x01, 0x01, "MTC full message", Fixed(10)},
     {RealTime, 0x01, 0x02, "MTC user bits", Fixed(15)},
     // MIDI Show Control 1.1: a command format and a command, then its data.
     {RealTime, 0x02, AnySub2, "MIDI Show Control", AtLeast(7)},
-    // Notation information (MIDI 1.0 Detailed Specification 4.2): the time signature
+    // Notation information (MIDI 1.0 standard document 4.2): the time signature
     // counts its own bytes.
     {RealTime, 0x03, AnySub2, "notation information", NoLength},
     {RealTime, 0x03, 0x01, "bar number", Fixed(8)},
     {RealTime, 0x03, 0x02, "time signature", Counted(7, 5, 1)},
     {RealTime, 0x03, 0x42, "time signature, delayed", Counted(7, 5, 1)},
-    // Device control (MIDI 1.0 Detailed Specification 4.2; Global Parameter Control,
+    // Device control (MIDI 1.0 standard document 4.2; Global Parameter Control,
     // CA-024): a 14-bit value, least significant byte first.
     {RealTime, 0x04, AnySub2, "device control", NoLength},
     {RealTime, 0x04, 0x01, "master volume", Fixed(8)},

@@ -1,7 +1,7 @@
 // Waldorf Blofeld dumps: F0 3E 13 dd id bb nn <data> cs F7, dd the device, id the
 // message (10h a sound, 11h a multi), bb nn where it belongs (a bank A-H and a program,
 // or 7Fh for the edit buffer). cs is the sum of the data bytes in 7 bits, and 7Fh is
-// always taken as right (Blofeld System Exclusive Specifications 1.04, 1. General, and
+// always taken as right (Blofeld system exclusive document 1.04, 1. General, and
 // 2.1 Sound Dump: 383 bytes, the name the 16 bytes from 363). The multi dump, 416 bytes
 // with its name first, is not in that document: its form is the one the Blofeld's
 // firmware 1.15 sends (12decode.de, "Blofeld sysex", Multimode), checked against a real

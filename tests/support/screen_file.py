@@ -148,8 +148,8 @@ def record(arguments):
             sys.exit(f"--replace {replacement}: the texts differ in length")
         capture = capture.replace(old, new)
     rows = read_capture(capture)
-    def cells(specifications):
-        return {(row, column) for row, first, last in map(parse_vary, specifications)
+    def cells(ranges):
+        return {(row, column) for row, first, last in map(parse_vary, ranges)
                 for column in range(first, last + 1)}
 
     varies, colour_varies = cells(arguments.vary), cells(arguments.vary_colour)
